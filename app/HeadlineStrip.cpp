@@ -1,0 +1,136 @@
+#include "app/HeadlineStrip.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+#include "app/StripLayout.h"
+
+HeadlineStrip::HeadlineStrip(QWidget* parent) : QWidget(parent) {
+    m_font = QFont(QStringLiteral("Calibri"));
+    m_font.setPointSizeF(9.75);
+    m_boldFont = m_font;
+    m_boldFont.setBold(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QFont HeadlineStrip::labelFont(bool bold) const {
+    return bold ? m_boldFont : m_font;
+}
+
+void HeadlineStrip::setBackground(const QColor& colour) {
+    m_background = colour;
+    update();
+}
+
+void HeadlineStrip::resizeLabels(int count) {
+    const auto size = std::size_t(std::max(count, 0));
+    m_labels.resize(size);
+    m_extents.resize(size, {0, 0});
+    m_drawn.resize(size);
+    update();
+}
+
+void HeadlineStrip::setLabel(int index, const QString& caption, const QColor& colour, bool bold) {
+    const auto i = std::size_t(index);
+    m_labels[i] = {caption, colour, bold};
+    Drawn& drawn = m_drawn[i];
+    drawn.text = QStaticText(caption);
+    drawn.text.setTextFormat(Qt::PlainText);
+    drawn.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    drawn.text.prepare(QTransform(), labelFont(bold));
+    drawn.pixelWidth = int(std::ceil(QFontMetricsF(labelFont(bold)).horizontalAdvance(caption)));
+    m_extents[i].width = float(drawn.pixelWidth * striplayout::kTwipsPerPixel);
+    update();
+}
+
+void HeadlineStrip::setLabelLeft(int index, float left) {
+    m_extents[std::size_t(index)].left = left;
+    positionsChanged();
+}
+
+void HeadlineStrip::setLabelColour(int index, const QColor& colour) {
+    Label& label = m_labels[std::size_t(index)];
+    if (label.colour == colour)
+        return;
+    label.colour = colour;
+    if (isVisibleAt(m_drawn[std::size_t(index)].pixelLeft, m_drawn[std::size_t(index)].pixelWidth))
+        update();
+}
+
+int HeadlineStrip::pixelLeftOf(int index) const {
+    return int(std::floor(m_extents[std::size_t(index)].left / striplayout::kTwipsPerPixel));
+}
+
+bool HeadlineStrip::isVisibleAt(int pixelLeft, int pixelWidth) const {
+    return pixelLeft < width() && pixelLeft + pixelWidth > 0;
+}
+
+void HeadlineStrip::positionsChanged() {
+    // Most ticks move the labels by less than a pixel: repaint only when a
+    // visible label lands on another pixel.
+    for (int i = 0; i < labelCount(); ++i) {
+        const Drawn& drawn = m_drawn[std::size_t(i)];
+        const int now = pixelLeftOf(i);
+        if (now != drawn.pixelLeft && (isVisibleAt(now, drawn.pixelWidth) ||
+                                       isVisibleAt(drawn.pixelLeft, drawn.pixelWidth))) {
+            update();
+            return;
+        }
+    }
+}
+
+int HeadlineStrip::labelAt(QPoint point) const {
+    if (point.y() < 0 || point.y() >= height())
+        return -1;
+    for (int i = 0; i < labelCount(); ++i) {
+        const int left = pixelLeftOf(i);
+        if (point.x() >= left && point.x() < left + m_drawn[std::size_t(i)].pixelWidth)
+            return i;
+    }
+    return -1;
+}
+
+void HeadlineStrip::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), m_background);
+    const QRect area = event->rect();
+    for (int i = 0; i < labelCount(); ++i) {
+        Drawn& drawn = m_drawn[std::size_t(i)];
+        drawn.pixelLeft = pixelLeftOf(i);
+        if (drawn.pixelLeft >= area.right() + 1 ||
+            drawn.pixelLeft + drawn.pixelWidth <= area.left())
+            continue;
+        const Label& label = m_labels[std::size_t(i)];
+        painter.setFont(labelFont(label.bold));
+        painter.setPen(label.colour);
+        painter.drawStaticText(drawn.pixelLeft, 0, drawn.text);
+    }
+}
+
+void HeadlineStrip::mouseMoveEvent(QMouseEvent* event) {
+    const int index = labelAt(event->position().toPoint());
+    if (index >= 0)
+        emit labelMouseMove(index);
+}
+
+void HeadlineStrip::mousePressEvent(QMouseEvent* event) {
+    m_pressedLabel = event->button() == Qt::LeftButton ? labelAt(event->position().toPoint()) : -1;
+}
+
+void HeadlineStrip::mouseReleaseEvent(QMouseEvent* event) {
+    const int pressed = std::exchange(m_pressedLabel, -1);
+    if (event->button() != Qt::LeftButton || pressed < 0)
+        return;
+    // The labels move while the button is down; a click is a release over the same label.
+    if (labelAt(event->position().toPoint()) == pressed)
+        emit labelClicked(pressed);
+}
+
+void HeadlineStrip::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    update();
+}

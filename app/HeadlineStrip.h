@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QStaticText>
+#include <QWidget>
+#include <span>
+#include <vector>
+
+#include "app/ScrollTick.h"
+
+// The strip that the headline labels run through. The labels are drawn by
+// this one widget rather than being widgets of their own, so that moving 2,000
+// of them costs no more than moving their numbers. Label 0 is the "Updated at"
+// label, labels 1 to n the headlines in feed order.
+class HeadlineStrip : public QWidget {
+    Q_OBJECT
+public:
+    struct Label {
+        QString caption;
+        QColor colour;
+        bool bold = false;
+    };
+
+    explicit HeadlineStrip(QWidget* parent = nullptr);
+
+    void setBackground(const QColor& colour);
+
+    int labelCount() const { return int(m_labels.size()); }
+    const Label& label(int index) const { return m_labels[std::size_t(index)]; }
+    scrolltick::LabelExtent extent(int index) const { return m_extents[std::size_t(index)]; }
+
+    // Sets a label's caption and fits its width to the text.
+    void setLabel(int index, const QString& caption, const QColor& colour, bool bold);
+    void setLabelLeft(int index, float left);
+    void setLabelColour(int index, const QColor& colour);
+    // Keeps labels 0 to count - 1 and drops the rest; adds empty ones to reach `count`.
+    void resizeLabels(int count);
+
+    // The positions, for the scroll; call positionsChanged() after moving them.
+    std::span<scrolltick::LabelExtent> extents() { return m_extents; }
+    void positionsChanged();
+
+    // The label under a point of the strip, or -1.
+    int labelAt(QPoint point) const;
+
+    QFont labelFont(bool bold) const;
+
+signals:
+    void labelMouseMove(int index);
+    void labelClicked(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Drawn {
+        QStaticText text;
+        int pixelWidth = 0;
+        int pixelLeft = 0;  // where it was last painted
+    };
+    int pixelLeftOf(int index) const;
+    bool isVisibleAt(int pixelLeft, int pixelWidth) const;
+
+    std::vector<Label> m_labels;
+    std::vector<scrolltick::LabelExtent> m_extents;
+    std::vector<Drawn> m_drawn;
+    QFont m_font;
+    QFont m_boldFont;
+    QColor m_background;
+    int m_pressedLabel = -1;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <span>
+
+// One tick of the scroll. Each label moves left by the speed; a label whose
+// right end has reached the strip's left edge goes to the end of the chain,
+// 360 twips behind its predecessor in the ring (label 0 behind the last one).
+// Labels are handled in index order, so a label re-placed behind a label that
+// has already moved in this tick ends up exactly 360 twips behind it.
+namespace scrolltick {
+
+inline constexpr float kGap = 360;
+
+// Single precision, as positions are stored; the move itself is computed in
+// double precision.
+struct LabelExtent {
+    float left;
+    float width;
+};
+
+// `readSpeed` is asked once for every label: the speed in twips per tick.
+template <typename ReadSpeed>
+void tick(std::span<LabelExtent> labels, ReadSpeed&& readSpeed) {
+    const std::size_t count = labels.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const double speed = readSpeed();
+        LabelExtent& label = labels[i];
+        label.left = static_cast<float>(double(label.left) - speed);
+        const float rightEnd = label.left + label.width;
+        if (rightEnd <= 0.0f) {
+            const LabelExtent& previous = labels[i == 0 ? count - 1 : i - 1];
+            label.left = static_cast<float>(double(previous.width) + double(previous.left) + kGap);
+        }
+    }
+}
+
+}  // namespace scrolltick

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+class HeadlineStrip;
+class QToolButton;
+class QScreen;
+
+// The ticker window: a borderless strip as wide as the screen, directly above
+// the task bar, with the headlines of the current news source running through
+// it and two buttons at its right end.
+class frmmain : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmmain(QWidget* parent = nullptr);
+
+    // The start-up: records the version, colours, places and stacks the
+    // window, reads the cached feed and builds the headlines. Show the window
+    // when it returns.
+    void load();
+
+    // Builds the headline labels from the feed text buffer.
+    void LoadNews();
+
+    // The feed text buffer, "\r\n" after every line; empty when no feed could be read.
+    const QString& feedText() const { return m_feedText; }
+    void setFeedText(const QString& text, bool readable);
+    // The number of headlines that the last LoadNews built.
+    int headlineCount() const { return m_headlineCount; }
+    // The address of the current news source.
+    QString currentSourceUrl() const;
+
+    HeadlineStrip* strip() const { return Picture1; }
+    QToolButton* optionButton() const { return btnOption; }
+    QToolButton* exitButton() const { return btnExit; }
+    QTimer& scrollTimer() { return Timer1; }
+
+    // The handlers of the strip's labels and of the buttons.
+    void headlineMouseMove(int index);
+    void headlineClick(int index);
+    void exitClick();
+    // One tick of the scroll timer.
+    void scrollTick();
+
+signals:
+    void optionsRequested(QPoint anchor);
+
+private:
+    void applyColours();
+    void applyLayout();
+    void applyStacking();
+    void readFeedFile();
+    void followScreen(QScreen* screen);
+
+    HeadlineStrip* Picture1;
+    QToolButton* btnOption;
+    QToolButton* btnExit;
+    QTimer Timer1;
+    QString m_feedText;
+    bool m_feedReadable = false;
+    int m_headlineCount = 0;
+    std::vector<QString> m_links;  // by label index: the channel's link, then each item's
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QColor>
+#include <cstdint>
+
+// A stored colour: 0x00BBGGRR for a plain colour (red in the low byte), or,
+// with the top bit set, the number of a system colour, which takes the
+// matching colour of the desktop's palette.
+namespace colourvalue {
+
+QColor toColor(std::int32_t value);
+std::int32_t fromColor(const QColor& color);
+
+}  // namespace colourvalue

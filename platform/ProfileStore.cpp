@@ -1,0 +1,194 @@
+#include "platform/ProfileStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// Coarse enough for every file system we may meet (FAT keeps two seconds).
+constexpr long long kTimestampGranularityNs = 2'000'000'000LL;
+
+long long nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string folderOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool readWholeFile(const std::string& path, std::string& content) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    content = std::move(buffer).str();
+    return true;
+}
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+mode_t newFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+ProfileStore::FileStamp ProfileStore::stampOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    return {static_cast<unsigned long long>(info.st_dev),
+            static_cast<unsigned long long>(info.st_ino), static_cast<long long>(info.st_size),
+            static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000LL + info.st_mtim.tv_nsec};
+}
+
+ProfileStore& ProfileStore::instance() {
+    static ProfileStore store(QCoreApplication::instance() != nullptr);
+    return store;
+}
+
+ProfileStore::ProfileStore(bool watchFiles) {
+    if (watchFiles) {
+        m_watcher = new QFileSystemWatcher(this);
+        connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &ProfileStore::dropCopiesIn);
+        connect(m_watcher, &QFileSystemWatcher::directoryChanged, this,
+                &ProfileStore::dropCopiesIn);
+    }
+}
+
+ProfileStore::CachedFile& ProfileStore::entryFor(std::string_view file) {
+    if (m_lastUsed && m_lastUsed->path == file)
+        return *m_lastUsed;
+    auto found = m_files.find(std::string(file));
+    if (found == m_files.end()) {
+        auto entry = std::make_unique<CachedFile>();
+        entry->path = std::string(file);
+        found = m_files.emplace(entry->path, std::move(entry)).first;
+    }
+    m_lastUsed = found->second.get();
+    return *m_lastUsed;
+}
+
+bool ProfileStore::watch(const std::string& path) {
+    if (!m_watcher)
+        return false;
+    const QString folder = QString::fromStdString(folderOf(path));
+    const QString file = QString::fromStdString(path);
+    if (!m_watcher->directories().contains(folder) && !m_watcher->addPath(folder))
+        return false;
+    // Re-arm the file's watch on every load: a replaced file is a new inode,
+    // and the folder's watch does not report writes into a file. When the file
+    // does not exist yet, the folder's watch reports its creation.
+    if (m_watcher->files().contains(file))
+        m_watcher->removePath(file);
+    if (QFileInfo::exists(file))
+        m_watcher->addPath(file);
+    return true;
+}
+
+void ProfileStore::dropCopiesIn(const QString& changedPath) {
+    const std::string changed = changedPath.toStdString();
+    for (auto& [path, entry] : m_files) {
+        if (path == changed || folderOf(path) == changed)
+            entry->valid = false;
+    }
+}
+
+void ProfileStore::load(CachedFile& entry) {
+    // Watch first: a change made while we read is then reported, not lost.
+    entry.watched = watch(entry.path);
+    const FileStamp stamp = stampOf(entry.path);
+    std::string content;
+    if (!readWholeFile(entry.path, content))
+        content.clear();
+    entry.parsed = profile::ParsedProfile(content);
+    entry.stamp = stamp;
+    entry.parsedAtNs = nowNs();
+    entry.valid = true;
+    ++m_parseCount;
+}
+
+const profile::ParsedProfile& ProfileStore::current(CachedFile& entry) {
+    if (entry.valid && !entry.watched) {
+        const FileStamp stamp = stampOf(entry.path);
+        const bool settled = stamp.mtimeNs + kTimestampGranularityNs < entry.parsedAtNs;
+        if (!(stamp == entry.stamp) || !settled)
+            entry.valid = false;
+    }
+    if (!entry.valid)
+        load(entry);
+    return entry.parsed;
+}
+
+std::string ProfileStore::read(std::string_view file, std::string_view section,
+                               std::string_view key, std::string_view defaultValue) {
+    return profile::readValue(current(entryFor(file)), section, key, defaultValue);
+}
+
+bool ProfileStore::write(std::string_view file, std::string_view section, std::string_view key,
+                         std::string_view value) {
+    // Write through a symbolic link to the file it names, not over the link.
+    std::string target(file);
+    const QFileInfo targetInfo(QString::fromStdString(target));
+    if (targetInfo.isSymLink())
+        target = targetInfo.symLinkTarget().toStdString();
+
+    std::string content;
+    struct stat info {};
+    const bool exists = ::stat(target.c_str(), &info) == 0;
+    if (exists) {
+        // A file the user made read-only stays as it is.
+        if (::access(target.c_str(), W_OK) != 0 || !readWholeFile(target, content))
+            return false;
+    }
+    const std::string updated = profile::withValue(content, section, key, value);
+
+    std::string temporary = target + ".XXXXXX";
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    const mode_t mode = exists ? (info.st_mode & 07777) : newFileMode();
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, updated) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+
+    CachedFile& entry = entryFor(file);
+    entry.watched = watch(entry.path);
+    entry.parsed = profile::ParsedProfile(updated);
+    entry.parsedAtNs = nowNs();
+    entry.stamp = stampOf(target);
+    entry.valid = true;
+    return true;
+}

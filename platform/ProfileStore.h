@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/ProfileText.h"
+
+class QFileSystemWatcher;
+
+// Reads and writes profile files, keeping one parsed copy of each file.
+//
+// Readers ask at a high rate (the scroll tick reads the speed once per label
+// every 10 ms), so a read must cost no system call. Our own writes replace the
+// copy at once; a watch on the file and its folder drops the copy when another
+// program changes or replaces the file, so the change is seen from the next
+// event on. Where no watch can be set, every read compares the file's
+// identity, size and modification time instead, and the copy is trusted only
+// once the file is older than its parse by more than the timestamp
+// granularity (a write within the same tick could otherwise go unnoticed).
+class ProfileStore : public QObject {
+    Q_OBJECT
+public:
+    static ProfileStore& instance();
+
+    // Without `watchFiles` (or without an event loop to report changes) every
+    // read compares the file with the copy instead.
+    explicit ProfileStore(bool watchFiles);
+
+    std::string read(std::string_view file, std::string_view section, std::string_view key,
+                     std::string_view defaultValue);
+
+    // Replaces the file atomically (temporary file, then rename). Returns false
+    // and leaves the file as it was when it cannot be written.
+    bool write(std::string_view file, std::string_view section, std::string_view key,
+               std::string_view value);
+
+    // How many times a file was read and parsed; for tests and benchmarks.
+    int parseCount() const { return m_parseCount; }
+
+private:
+    struct FileStamp {
+        unsigned long long device = 0, inode = 0;
+        long long size = -1, mtimeNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    struct CachedFile {
+        std::string path;
+        profile::ParsedProfile parsed;
+        bool valid = false;
+        bool watched = false;
+        FileStamp stamp;
+        long long parsedAtNs = 0;
+    };
+
+    static FileStamp stampOf(const std::string& path);
+    CachedFile& entryFor(std::string_view file);
+    const profile::ParsedProfile& current(CachedFile& entry);
+    void load(CachedFile& entry);
+    bool watch(const std::string& path);
+    void dropCopiesIn(const QString& changedPath);
+
+    std::unordered_map<std::string, std::unique_ptr<CachedFile>> m_files;
+    CachedFile* m_lastUsed = nullptr;
+    QFileSystemWatcher* m_watcher = nullptr;
+    int m_parseCount = 0;
+};

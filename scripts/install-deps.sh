@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Feedlark needs on Debian 12.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libcurl4-openssl-dev libssl-dev
+    # tests and benchmarks
+    libgtest-dev googletest libbenchmark-dev python3 python3-pyftpdlib openssl
+    # the font the windows ask for, and a real desktop for the end-to-end tests
+    fonts-crosextra-carlito xvfb openbox tint2 xdotool x11-utils wmctrl imagemagick xdg-utils procps
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds Feedlark and runs every test twice: in an optimised build with the
+# end-to-end tests on a virtual desktop, and in a build with AddressSanitizer
+# and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+jobs=$(nproc)
+
+cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build/test" -j "$jobs"
+ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs"
+
+cmake -S "$root" -B "$root/build/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFEEDLARK_SANITIZE=ON \
+    -DFEEDLARK_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$root/build/sanitize" -j "$jobs"
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$root/build/sanitize" --output-on-failure -j "$jobs" -L unit

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "BuildSettings.h"
+
+// Every key of settings.dat with the default its reader passes. A key read
+// with different defaults by different readers has one entry per reader.
+struct SettingKey {
+    std::string_view section;
+    std::string_view key;
+    std::string_view defaultValue;
+};
+
+namespace keys {
+
+// Appearance, as the ticker reads it.
+inline constexpr SettingKey StripColour{"Settings", "1", "13142564"};
+inline constexpr SettingKey HeadlineColour{"Settings", "2", "0"};
+inline constexpr SettingKey LinkColour{"Settings", "3", "15452818"};
+inline constexpr SettingKey ScrollSpeed{"Settings", "speed", "5"};
+
+// Appearance, as the settings window loads it.
+inline constexpr SettingKey OptionsStripColour{"Settings", "1", "0"};
+inline constexpr SettingKey OptionsHeadlineColour{"Settings", "2", "0"};
+inline constexpr SettingKey OptionsLinkColour{"Settings", "3", "0"};
+inline constexpr SettingKey OptionsScrollSpeed{"Settings", "speed", "20"};
+inline constexpr SettingKey OptionsTopmostChoice{"Load", "top", "True"};
+
+// Start-up state.
+inline constexpr SettingKey Version{"Load", "version", "1.0"};
+inline constexpr SettingKey Topmost{"Load", "top", "False"};
+inline constexpr SettingKey CurrentSource{"Load", "feed", "1"};
+
+// News sources.
+inline constexpr SettingKey SourceCount{"Feed", "num", "1"};
+inline constexpr std::string_view kSourceSection = "Feed";
+inline constexpr std::string_view kMenuSourceNameDefault = "MSNBC";
+inline constexpr std::string_view kListSourceNameDefault = buildsettings::kDefaultSourceDomain;
+inline constexpr std::string_view kSourceUrlDefault = buildsettings::kDefaultFeedUrl;
+
+// The name key of a source is its number in decimal: "1", "2", ..., "12".
+std::string sourceNameKey(long number);
+// The URL key of a source: its number as text followed by "a" ("12a").
+std::string sourceUrlKey(std::string_view number);
+
+// The version this build writes at every start.
+inline constexpr std::string_view kProgramVersion = "1.0.1";
+
+}  // namespace keys

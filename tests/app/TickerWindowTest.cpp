@@ -1,0 +1,191 @@
+// The ticker window on Qt's offscreen platform: the headlines it builds, how
+// they follow the mouse, what a click opens and what the buttons do.
+#include <gtest/gtest.h>
+
+#include "tests/support/QtPrinting.h"
+
+#include <QDesktopServices>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/HeadlineStrip.h"
+#include "app/frmmain.h"
+#include "feed/HeadlineCaptions.h"
+#include "platform/ColourValue.h"
+#include "platform/ProgramEnd.h"
+#include "settings/Settings.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+class UrlSink : public QObject {
+    Q_OBJECT
+public:
+    UrlSink() {
+        QDesktopServices::setUrlHandler("http", this, "open");
+        QDesktopServices::setUrlHandler("https", this, "open");
+        QDesktopServices::setUrlHandler("file", this, "open");
+    }
+    ~UrlSink() override {
+        for (const char* scheme : {"http", "https", "file"})
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QStringList opened;
+public slots:
+    void open(const QUrl& url) { opened << url.toString(QUrl::FullyEncoded); }
+};
+
+const QByteArray kFeed =
+    "<rss><channel><title>World News</title><link>https://news.example/</link>\n"
+    "<item><title>A</title><link>https://example.com/a?b=1&amp;c=2</link></item>\n"
+    "<item><title>B</title><link>\n  https://example.com/b  \n</link></item>\n"
+    "<item><title>C</title><link>/etc/passwd</link></item>\n"
+    "<item><title>D</title><link>file:///etc/passwd</link></item>\n"
+    "<item><title>E</title></item>\n"
+    "</channel></rss>\n";
+
+class TickerWindow : public ::testing::Test {
+protected:
+    void start(const QByteArray& feed) {
+        folder.write("feed.xml", feed);
+        window.load();
+        window.scrollTimer().stop();  // the test moves the labels itself
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    HeadlineStrip* strip() { return window.strip(); }
+    // Lines the labels up from the strip's left edge, so each can be pointed at.
+    void lineUpLabels() {
+        float left = 0;
+        for (int i = 0; i < strip()->labelCount(); ++i) {
+            strip()->setLabelLeft(i, left);
+            left += strip()->extent(i).width + 360;
+        }
+        QCoreApplication::processEvents();
+    }
+    QPoint middleOf(int index) {
+        const auto extent = strip()->extent(index);
+        return QPoint(int((extent.left + extent.width / 2) / 15), 5);
+    }
+    QColor colourOf(int index) { return strip()->label(index).colour; }
+
+    TempFolder folder;
+    frmmain window;
+};
+
+TEST_F(TickerWindow, BuildsTheLabelChain) {
+    start(kFeed);
+    ASSERT_EQ(strip()->labelCount(), 6);
+    EXPECT_EQ(window.headlineCount(), 5);
+    const auto& updated = strip()->label(0);
+    EXPECT_TRUE(updated.caption.startsWith("Updated at "));
+    EXPECT_TRUE(updated.caption.endsWith("  World News"));
+    EXPECT_TRUE(updated.bold);
+    EXPECT_EQ(strip()->extent(0).left, float(strip()->width() * 15));
+    for (int i = 1; i < 6; ++i) {
+        EXPECT_FALSE(strip()->label(i).bold);
+        EXPECT_EQ(strip()->extent(i).left,
+                  strip()->extent(i - 1).left + strip()->extent(i - 1).width + 360);
+    }
+    EXPECT_EQ(strip()->label(1).caption, "A");
+    EXPECT_EQ(folder.read("settings.dat"), "[Load]\r\nversion=1.0.1\r\n");
+}
+
+TEST_F(TickerWindow, RebuildLeavesExactlyTheNewLabels) {
+    start(kFeed);
+    window.scrollTick();
+    QByteArray five = "<title>Five</title>";
+    for (int i = 0; i < 5; ++i)
+        five += "<item><title>x</title></item>";
+    window.setFeedText(QString::fromUtf8(five), true);
+    window.LoadNews();
+    EXPECT_EQ(strip()->labelCount(), 6);
+    EXPECT_EQ(strip()->extent(0).left, float(strip()->width() * 15));
+}
+
+TEST_F(TickerWindow, MissingOrTitlelessFeedSaysSo) {
+    window.load();
+    EXPECT_EQ(strip()->labelCount(), 1);
+    EXPECT_EQ(strip()->label(0).caption, headlines::noFeedCaption());
+
+    window.setFeedText("<rss><item><link>x</link></item></rss>\r\n", true);
+    window.LoadNews();
+    EXPECT_EQ(strip()->labelCount(), 2);
+    EXPECT_TRUE(strip()->label(0).caption.startsWith("Updated at "));
+    EXPECT_FALSE(strip()->label(0).caption.contains("  "));
+}
+
+TEST_F(TickerWindow, HoverColoursOneHeadline) {
+    folder.write("settings.dat", "[Settings]\r\n2=255\r\n");  // red headlines, default link colour
+    start(kFeed);
+    lineUpLabels();
+    const QColor headline = colourvalue::toColor(255);
+    const QColor link = colourvalue::toColor(15452818);
+
+    QTest::mouseMove(strip(), middleOf(3));
+    EXPECT_EQ(colourOf(3), link);
+    QTest::mouseMove(strip(), middleOf(5));
+    EXPECT_EQ(colourOf(3), headline);
+    EXPECT_EQ(colourOf(5), link);
+
+    // Past the last label: nothing changes.
+    const auto last = strip()->extent(5);
+    QTest::mouseMove(strip(), QPoint(int((last.left + last.width) / 15) + 10, 5));
+    EXPECT_EQ(colourOf(5), link);
+
+    // Onto label 0: every headline back to the headline colour, label 0 untouched.
+    folder.write("settings.dat", "[Settings]\r\n2=65280\r\n");
+    window.headlineMouseMove(5);  // as the old colour stays until the file is seen again
+    QTest::qWait(50);
+    QTest::mouseMove(strip(), middleOf(0));
+    for (int i = 1; i < 6; ++i)
+        EXPECT_EQ(colourOf(i), colourvalue::toColor(65280)) << i;
+    EXPECT_EQ(colourOf(0), headline);
+}
+
+TEST_F(TickerWindow, ClickOpensOnlyDecodedWebLinks) {
+    UrlSink sink;
+    start(kFeed);
+    lineUpLabels();
+    for (int index : {1, 2, 0, 3, 4, 5})
+        QTest::mouseClick(strip(), Qt::LeftButton, {}, middleOf(index));
+    EXPECT_EQ(sink.opened, (QStringList{"https://example.com/a?b=1&c=2", "https://example.com/b",
+                                        "https://news.example/"}));
+}
+
+TEST_F(TickerWindow, ScrollFollowsTheSpeedFromTheNextTick) {
+    start(kFeed);
+    const float before = strip()->extent(1).left;
+    window.scrollTick();
+    EXPECT_EQ(strip()->extent(1).left, before - 5);
+    settings::write(keys::ScrollSpeed, "80");
+    window.scrollTick();
+    EXPECT_EQ(strip()->extent(1).left, before - 85);
+    settings::write(keys::ScrollSpeed, "fast");
+    window.scrollTick();
+    EXPECT_EQ(strip()->extent(1).left, before - 90);
+}
+
+TEST_F(TickerWindow, ExitButtonEndsAtOnceWritingNothing) {
+    start(kFeed);
+    const QByteArray settingsBefore = folder.read("settings.dat");
+    int ended = 0;
+    programend::setReplacement([&] { ++ended; });
+    QTest::mouseClick(window.exitButton(), Qt::LeftButton);
+    programend::setReplacement({});
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(folder.read("settings.dat"), settingsBefore);
+}
+
+TEST_F(TickerWindow, LayoutFillsTheScreenWidthAboveItsBottom) {
+    start(kFeed);
+    const QRect screen = window.screen()->geometry();
+    EXPECT_EQ(window.geometry(), QRect(0, screen.height() - 16, screen.width(), 16));
+    EXPECT_EQ(strip()->width(), screen.width() - 24 - 32);
+    EXPECT_EQ(window.exitButton()->x(), screen.width() - 16 - 8);
+    EXPECT_EQ(window.optionButton()->x(), screen.width() - 16 - 8 - 8 - 16);
+}
+
+}  // namespace
+
+#include "TickerWindowTest.moc"

@@ -1,0 +1,283 @@
+"""A real desktop for end-to-end tests: Xvfb, the openbox window manager and a
+tint2 panel at the bottom of the screen, plus helpers to look at it and to
+drive it as a user would (xdotool, xprop, screenshots).
+
+Run as a program, it takes a screenshot of a ticker on the virtual desktop:
+    python3 desktop.py screenshot PATH/TO/Feedlark OUT.png
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 800
+PANEL_HEIGHT = 30
+PANEL_COLOUR = (0x30, 0x30, 0x30)
+
+TINT2RC = """\
+rounded = 0
+border_width = 0
+background_color = #303030 100
+border_color = #000000 0
+
+panel_items = T
+panel_size = 100% {height}
+panel_margin = 0 0
+panel_padding = 0 0 0
+panel_position = bottom center horizontal
+panel_layer = top
+panel_dock = 0
+panel_background_id = 1
+strut_policy = follow_size
+autohide = 0
+wm_menu = 0
+mouse_effects = 0
+taskbar_mode = single_desktop
+taskbar_background_id = 0
+task_background_id = 0
+task_active_background_id = 0
+task_icon = 0
+task_text = 1
+task_font = Carlito 9
+task_font_color = #ffffff 100
+task_active_font_color = #ffffff 100
+"""
+
+# Stands in for the web browser: records every address it is asked to open.
+CAPTURE_BROWSER = """\
+#!/bin/sh
+for a in "$@"; do printf '%s\\n' "$a" >> "{log}"; done
+exit 0
+"""
+
+
+def wait_until(check, timeout=10.0, interval=0.05):
+    """Polls `check` until it returns something true; returns that, or None."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = check()
+        if result:
+            return result
+        if time.monotonic() >= deadline:
+            return None
+        time.sleep(interval)
+
+
+def free_display():
+    for number in range(77, 120):
+        if not os.path.exists(f"/tmp/.X{number}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            return number
+    raise RuntimeError("no free X display number")
+
+
+class Desktop:
+    """Starts the three processes of the desktop; use as a context manager."""
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="feedlark-desktop-")
+        self.display = f":{free_display()}"
+        self.url_log = os.path.join(self.folder, "urls.log")
+        self.processes = []
+
+    # -- starting and stopping -------------------------------------------------
+
+    def __enter__(self):
+        try:
+            self.start()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    def _spawn(self, name, args):
+        log = open(os.path.join(self.folder, name + ".log"), "wb")
+        process = subprocess.Popen(args, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                                   env=self.env(), start_new_session=True)
+        self.processes.append(process)
+        return process
+
+    def start(self):
+        runtime = os.path.join(self.folder, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        for sub in ("data/applications", "config"):
+            os.makedirs(os.path.join(self.folder, "xdg", sub))
+        browser = os.path.join(self.folder, "capture-url.sh")
+        with open(browser, "w") as out:
+            out.write(CAPTURE_BROWSER.format(log=self.url_log))
+        os.chmod(browser, 0o755)
+        # xdg-open reads the default browser from these when it does not use $BROWSER.
+        with open(os.path.join(self.folder, "xdg/data/applications/capture-url.desktop"), "w") as out:
+            out.write("[Desktop Entry]\nType=Application\nName=Capture\nExec=%s %%u\n"
+                      "MimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n" % browser)
+        with open(os.path.join(self.folder, "xdg/config/mimeapps.list"), "w") as out:
+            out.write("[Default Applications]\nx-scheme-handler/http=capture-url.desktop\n"
+                      "x-scheme-handler/https=capture-url.desktop\n")
+        tint2rc = os.path.join(self.folder, "tint2rc")
+        with open(tint2rc, "w") as out:
+            out.write(TINT2RC.format(height=PANEL_HEIGHT))
+
+        self._spawn("xvfb", ["Xvfb", self.display, "-screen", "0", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24",
+                             "-dpi", "96", "-nolisten", "tcp", "-noreset"])
+        if not wait_until(lambda: self.run(["xdpyinfo"], check=False).returncode == 0):
+            raise RuntimeError("Xvfb did not start")
+        self._spawn("openbox", ["openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"])
+        if not wait_until(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                          check=False).stdout):
+            raise RuntimeError("openbox did not start")
+        self._spawn("tint2", ["tint2", "-c", tint2rc])
+        # The panel claims its room a moment after it appears.
+        if not wait_until(lambda: self.work_area() == (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT - PANEL_HEIGHT)):
+            raise RuntimeError("the panel never reserved its room: work area %s" % (self.work_area(),))
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                os.killpg(process.pid, signal.SIGTERM)
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    os.killpg(process.pid, signal.SIGKILL)
+                    process.wait()
+        self.processes.clear()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    # -- environment and commands ----------------------------------------------
+
+    def env(self):
+        env = dict(os.environ)
+        for name in ("WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
+                     "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "SNAP", "DEFAULT_BROWSER",
+                     "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI"):
+            env.pop(name, None)
+        env.update({
+            "DISPLAY": self.display,
+            "QT_QPA_PLATFORM": "xcb",
+            "XDG_RUNTIME_DIR": os.path.join(self.folder, "runtime"),
+            "XDG_DATA_HOME": os.path.join(self.folder, "xdg/data"),
+            "XDG_CONFIG_HOME": os.path.join(self.folder, "xdg/config"),
+            "BROWSER": os.path.join(self.folder, "capture-url.sh"),
+        })
+        return env
+
+    def run(self, args, check=True):
+        return subprocess.run(args, env=self.env(), capture_output=True, text=True, check=check, timeout=30)
+
+    def start_program(self, executable, log_name="program"):
+        log = open(os.path.join(self.folder, log_name + ".log"), "wb")
+        return subprocess.Popen([executable], cwd=os.path.dirname(executable), env=self.env(),
+                                stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+
+    # -- what the user sees ----------------------------------------------------
+
+    def work_area(self):
+        out = self.run(["xprop", "-root", "_NET_WORKAREA"], check=False).stdout
+        if "=" not in out:
+            return None
+        return tuple(int(v) for v in out.split("=", 1)[1].split(",")[:4])
+
+    def find_window(self, name, timeout=10.0):
+        def search():
+            out = self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"], check=False).stdout
+            ids = out.split()
+            return ids[0] if ids else None
+        return wait_until(search, timeout)
+
+    def geometry(self, window):
+        out = self.run(["xdotool", "getwindowgeometry", "--shell", window]).stdout
+        values = dict(line.split("=", 1) for line in out.split())
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def window_states(self, window):
+        return self.run(["xprop", "-id", window, "_NET_WM_STATE"], check=False).stdout
+
+    def stacking_order(self):
+        """Managed windows from bottom to top, as hexadecimal ids."""
+        out = self.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"]).stdout
+        return [int(v, 16) for v in out.split("#", 1)[1].replace(",", " ").split()] if "#" in out else []
+
+    def panel_task_names(self):
+        """Names of the windows that the panel shows as tasks (not skipping the task bar)."""
+        out = self.run(["xprop", "-root", "_NET_CLIENT_LIST"]).stdout
+        ids = out.split("#", 1)[1].replace(",", " ").split() if "#" in out else []
+        names = []
+        for window in ids:
+            states = self.window_states(window)
+            if "_NET_WM_STATE_SKIP_TASKBAR" in states:
+                continue
+            names.append(self.run(["xdotool", "getwindowname", str(int(window, 16))], check=False).stdout.strip())
+        return names
+
+    def screenshot(self, path=None):
+        """The screen as (width, height, rgb bytes); also saved to `path` when given."""
+        raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], env=self.env(),
+                             capture_output=True, check=True, timeout=30).stdout
+        if path:
+            subprocess.run(["import", "-window", "root", path], env=self.env(), check=True, timeout=30)
+        return Screenshot(SCREEN_WIDTH, SCREEN_HEIGHT, raw)
+
+    # -- what the user does ----------------------------------------------------
+
+    def move_pointer(self, x, y):
+        # Move away first: a pointer already at the spot makes no motion event.
+        self.run(["xdotool", "mousemove", str(x + 40 if x < 600 else x - 40), str(max(y - 200, 0))])
+        time.sleep(0.05)
+        self.run(["xdotool", "mousemove", str(x), str(y)])
+
+    def click(self, button=1):
+        self.run(["xdotool", "click", str(button)])
+
+    def opened_urls(self):
+        if not os.path.exists(self.url_log):
+            return []
+        with open(self.url_log) as log:
+            return [line.rstrip("\n") for line in log if line.strip()]
+
+    def clear_opened_urls(self):
+        if os.path.exists(self.url_log):
+            os.remove(self.url_log)
+
+
+class Screenshot:
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+
+    def pixel(self, x, y):
+        offset = (y * self.width + x) * 3
+        return tuple(self.rgb[offset:offset + 3])
+
+    def row(self, y, x0=0, x1=None):
+        x1 = self.width if x1 is None else x1
+        return [self.pixel(x, y) for x in range(x0, x1)]
+
+    def band(self, y0, y1):
+        return self.rgb[(y0 * self.width) * 3:(y1 * self.width) * 3]
+
+
+def main(argv):
+    if len(argv) != 4 or argv[1] != "screenshot":
+        print(__doc__)
+        return 2
+    executable, out = os.path.abspath(argv[2]), os.path.abspath(argv[3])
+    with Desktop() as desktop:
+        program = desktop.start_program(executable)
+        try:
+            if not desktop.find_window("Feedlark"):
+                print("the ticker did not appear", file=sys.stderr)
+                return 1
+            time.sleep(4)
+            desktop.screenshot(out)
+        finally:
+            program.terminate()
+            program.wait(10)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

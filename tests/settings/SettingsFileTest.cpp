@@ -1,0 +1,174 @@
+// ReadSetting and WriteSetting on real files: atomic writes that keep the
+// rest of the file, the parsed copy and how it follows changes made by others.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTest>
+
+#include "platform/ProfileStore.h"
+#include "settings/Settings.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+// Lets the file watch report what happened to the file.
+void deliverFileEvents() {
+    for (int i = 0; i < 5; ++i) {
+        QTest::qWait(20);
+        QCoreApplication::processEvents();
+    }
+}
+
+void replaceFile(const TempFolder& folder, const QString& name, const QByteArray& content) {
+    folder.write(name + ".new", content);
+    ASSERT_EQ(::rename(folder.fileString(name + ".new").c_str(), folder.fileString(name).c_str()),
+              0);
+}
+
+TEST(SettingsFile, FirstWriteCreatesTheFile) {
+    TempFolder folder;
+    EXPECT_TRUE(WriteSetting(folder.fileString("settings.dat"), "Load", "version", "1.0.1"));
+    EXPECT_EQ(folder.read("settings.dat"), "[Load]\r\nversion=1.0.1\r\n");
+}
+
+TEST(SettingsFile, WriteKeepsEveryOtherByteAndLeavesNoTemporaryFile) {
+    TempFolder folder;
+    const QByteArray before = "; my notes\n[Settings]\n1 = 255 ; red\n\n[Load]\nfeed=1\n";
+    folder.write("settings.dat", before);
+    const std::string file = folder.fileString("settings.dat");
+    EXPECT_TRUE(WriteSetting(file, "load", "FEED", "2"));
+    EXPECT_EQ(folder.read("settings.dat"),
+              "; my notes\n[Settings]\n1 = 255 ; red\n\n[Load]\nfeed=2\r\n");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"settings.dat"});
+}
+
+TEST(SettingsFile, LineBreaksAreWrittenAsBlanks) {
+    TempFolder folder;
+    const std::string file = folder.fileString("settings.dat");
+    WriteSetting(file, "Feed", "1", "Top\r\nStories\nand\rmore");
+    EXPECT_EQ(ReadSetting(file, "Feed", "1", ""), "Top  Stories and more");
+    EXPECT_EQ(folder.read("settings.dat"), "[Feed]\r\n1=Top  Stories and more\r\n");
+}
+
+TEST(SettingsFile, LongValueReadsBackCut) {
+    TempFolder folder;
+    const std::string file = folder.fileString("settings.dat");
+    WriteSetting(file, "Feed", "1a", std::string(300, 'u'));
+    EXPECT_EQ(ReadSetting(file, "Feed", "1a", ""), std::string(254, 'u'));
+    EXPECT_TRUE(folder.read("settings.dat").contains(QByteArray(300, 'u')));
+}
+
+TEST(SettingsFile, RepeatedReadsParseTheFileOnce) {
+    TempFolder folder;
+    folder.write("settings.dat", "[Settings]\r\nspeed=10\r\n");
+    const std::string file = folder.fileString("settings.dat");
+    ProfileStore& store = ProfileStore::instance();
+    EXPECT_EQ(ReadSetting(file, "Settings", "speed", "5"), "10");
+    const int parses = store.parseCount();
+    for (int i = 0; i < 1000; ++i)
+        ReadSetting(file, "Settings", "speed", "5");
+    EXPECT_EQ(store.parseCount(), parses);
+}
+
+TEST(SettingsFile, OwnWriteIsSeenByTheNextRead) {
+    TempFolder folder;
+    const std::string file = folder.fileString("settings.dat");
+    EXPECT_EQ(ReadSetting(file, "Settings", "speed", "5"), "5");
+    WriteSetting(file, "Settings", "speed", "80");
+    EXPECT_EQ(ReadSetting(file, "Settings", "speed", "5"), "80");
+}
+
+TEST(SettingsFile, ChangesByAnotherProgramAreSeenAfterTheirEvents) {
+    TempFolder folder;
+    const std::string file = folder.fileString("settings.dat");
+    EXPECT_EQ(ReadSetting(file, "Settings", "speed", "5"), "5");  // no file yet
+
+    folder.write("settings.dat", "[Settings]\r\nspeed=10\r\n");  // created
+    deliverFileEvents();
+    EXPECT_EQ(ReadSetting(file, "Settings", "speed", "5"), "10");
+
+    QFile inPlace(folder.file("settings.dat"));  // changed in place, same size
+    ASSERT_TRUE(inPlace.open(QIODevice::ReadWrite));
+    inPlace.seek(18);
+    inPlace.write("20");
+    inPlace.close();
+    deliverFileEvents();
+    EXPECT_EQ(ReadSetting(file, "Settings", "speed", "5"), "20");
+
+    replaceFile(folder, "settings.dat", "[Settings]\r\nspeed=40\r\n");  // replaced, as editors do
+    deliverFileEvents();
+    EXPECT_EQ(ReadSetting(file, "Settings", "speed", "5"), "40");
+
+    QFile again(folder.file("settings.dat"));  // and the replacement is watched too
+    ASSERT_TRUE(again.open(QIODevice::Append));
+    again.write("[Load]\r\ntop=True\r\n");
+    again.close();
+    deliverFileEvents();
+    EXPECT_EQ(ReadSetting(file, "Load", "top", "False"), "True");
+
+    QFile::remove(folder.file("settings.dat"));
+    deliverFileEvents();
+    EXPECT_EQ(ReadSetting(file, "Settings", "speed", "5"), "5");
+}
+
+TEST(SettingsFile, WithoutAWatchEveryReadLooksAtTheFile) {
+    TempFolder folder;
+    ProfileStore store(false);
+    const std::string file = folder.fileString("settings.dat");
+    folder.write("settings.dat", "[Settings]\r\nspeed=10\r\n");
+    EXPECT_EQ(store.read(file, "Settings", "speed", "5"), "10");
+    folder.write("settings.dat", "[Settings]\r\nspeed=25\r\n");  // same size, same second
+    EXPECT_EQ(store.read(file, "Settings", "speed", "5"), "25");
+
+    // A file older than its parse by more than the timestamp granularity is trusted.
+    struct utimbuf old {
+        1'000'000'000, 1'000'000'000
+    };
+    ASSERT_EQ(::utime(file.c_str(), &old), 0);
+    store.read(file, "Settings", "speed", "5");
+    const int parses = store.parseCount();
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(store.read(file, "Settings", "speed", "5"), "25");
+    EXPECT_EQ(store.parseCount(), parses);
+}
+
+TEST(SettingsFile, UnwritablePlaceKeepsFilesAndGivesDefaults) {
+    TempFolder folder;
+    folder.write("not-a-folder", "keep me");
+    const std::string inside = folder.fileString("not-a-folder") + "/settings.dat";
+    EXPECT_FALSE(WriteSetting(inside, "Load", "version", "1.0.1"));
+    EXPECT_EQ(ReadSetting(inside, "Load", "version", "1.0"), "1.0");
+    EXPECT_EQ(folder.read("not-a-folder"), "keep me");
+
+    const std::string missing = folder.fileString("no/such/folder/settings.dat");
+    EXPECT_FALSE(WriteSetting(missing, "Load", "version", "1.0.1"));
+    EXPECT_EQ(ReadSetting(missing, "Load", "version", "1.0"), "1.0");
+}
+
+TEST(SettingsFile, ReadOnlyFileIsNotReplaced) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
+    TempFolder folder;
+    folder.write("settings.dat", "[Load]\r\nversion=0.9\r\n");
+    const std::string file = folder.fileString("settings.dat");
+    ::chmod(file.c_str(), 0444);
+    EXPECT_FALSE(WriteSetting(file, "Load", "version", "1.0.1"));
+    EXPECT_EQ(ReadSetting(file, "Load", "version", "1.0"), "0.9");
+}
+
+TEST(SettingsFile, KeyTableReadsThroughTheProgramFolder) {
+    TempFolder folder;
+    folder.write("settings.dat", "[Load]\r\nfeed=12\r\n[Feed]\r\n12a=http://example.com/x.rss\r\n");
+    const std::string source = settings::read(keys::CurrentSource);
+    EXPECT_EQ(
+        settings::read(keys::kSourceSection, keys::sourceUrlKey(source), keys::kSourceUrlDefault),
+        "http://example.com/x.rss");
+    EXPECT_EQ(
+        settings::read(keys::kSourceSection, keys::sourceUrlKey("3"), keys::kSourceUrlDefault),
+        keys::kSourceUrlDefault);
+}
+
+}  // namespace
