@@ -38,10 +38,7 @@ void HeadlineStrip::setLabel(int index, const QString& caption, const QColor& co
     const auto i = std::size_t(index);
     m_labels[i] = {caption, colour, bold};
     Drawn& drawn = m_drawn[i];
-    drawn.text = QStaticText(caption);
-    drawn.text.setTextFormat(Qt::PlainText);
-    drawn.text.setPerformanceHint(QStaticText::AggressiveCaching);
-    drawn.text.prepare(QTransform(), labelFont(bold));
+    drawn.text = QStaticText();  // laid out when it first comes into view
     drawn.pixelWidth = int(std::ceil(QFontMetricsF(labelFont(bold)).horizontalAdvance(caption)));
     m_extents[i].width = float(drawn.pixelWidth * striplayout::kTwipsPerPixel);
     update();
@@ -105,6 +102,12 @@ void HeadlineStrip::paintEvent(QPaintEvent* event) {
             drawn.pixelLeft + drawn.pixelWidth <= area.left())
             continue;
         const Label& label = m_labels[std::size_t(i)];
+        if (drawn.text.text().isEmpty() && !label.caption.isEmpty()) {
+            drawn.text.setText(label.caption);
+            drawn.text.setTextFormat(Qt::PlainText);
+            drawn.text.setPerformanceHint(QStaticText::AggressiveCaching);
+            drawn.text.prepare(QTransform(), labelFont(label.bold));
+        }
         painter.setFont(labelFont(label.bold));
         painter.setPen(label.colour);
         painter.drawStaticText(drawn.pixelLeft, 0, drawn.text);

@@ -7,8 +7,12 @@
 #include "app/ButtonIcons.h"
 #include "app/HeadlineStrip.h"
 #include "app/StripLayout.h"
+#include "feed/Download.h"
 #include "feed/FeedFile.h"
 #include "feed/HeadlineCaptions.h"
+#include "options/NewsSources.h"
+#include "options/PopupMenu.h"
+#include "options/frmoption.h"
 #include "platform/ColourValue.h"
 #include "platform/LinkOpener.h"
 #include "platform/ProgramEnd.h"
@@ -58,6 +62,8 @@ frmmain::frmmain(QWidget* parent)
         const QPoint anchor(btnOption->x() + btnOption->width() / 2, btnOption->y());
         emit optionsRequested(mapToGlobal(anchor));
     });
+    connect(this, &frmmain::optionsRequested, this,
+            [this](QPoint anchor) { settingsWindow().popUp(anchor); });
 
     Timer1.setInterval(10);
     Timer1.setTimerType(Qt::PreciseTimer);
@@ -78,7 +84,10 @@ void frmmain::load() {
 
     readFeedFile();
     LoadNews();
+    buildNewsSourceEntries();
 }
+
+frmmain::~frmmain() = default;
 
 void frmmain::applyColours() {
     const QColor strip = storedColour(keys::StripColour);
@@ -147,15 +156,16 @@ void frmmain::LoadNews() {
     m_headlineCount = int(feed.items.size());
     Picture1->resizeLabels(1 + m_headlineCount);
     Picture1->setLabel(0, updatedAt, headlineColour, true);
-    Picture1->setLabelLeft(0, float(Picture1->width() * striplayout::kTwipsPerPixel));
+    std::span<scrolltick::LabelExtent> chain = Picture1->extents();
+    chain[0].left = float(Picture1->width() * striplayout::kTwipsPerPixel);
     m_links.assign(1, feed.channelLink);
     for (int i = 1; i <= m_headlineCount; ++i) {
         const headlines::Headline& item = feed.items[std::size_t(i - 1)];
         Picture1->setLabel(i, item.caption, headlineColour, false);
-        const scrolltick::LabelExtent previous = Picture1->extent(i - 1);
-        Picture1->setLabelLeft(i, float(double(previous.left) + previous.width + scrolltick::kGap));
+        chain[i].left = float(double(chain[i - 1].left) + chain[i - 1].width + scrolltick::kGap);
         m_links.push_back(item.link);
     }
+    Picture1->positionsChanged();
 }
 
 void frmmain::scrollTick() {
@@ -179,4 +189,63 @@ void frmmain::headlineClick(int index) {
 
 void frmmain::exitClick() {
     programend::now();
+}
+
+void frmmain::showStoredColours() {
+    applyColours();
+    const QColor headlineColour = storedColour(keys::HeadlineColour);
+    for (int i = 0; i < Picture1->labelCount(); ++i)
+        Picture1->setLabelColour(i, headlineColour);
+}
+
+frmoption& frmmain::settingsWindow() {
+    if (!m_settingsWindow) {
+        m_settingsWindow = std::make_unique<frmoption>(this);
+        // Queued, so that the menu has closed before the switch begins.
+        connect(m_settingsWindow.get(), &frmoption::newsSourceChosen, this, &frmmain::MNU,
+                Qt::QueuedConnection);
+        connect(m_settingsWindow.get(), &frmoption::coloursSaved, this,
+                &frmmain::showStoredColours);
+        m_settingsWindow->load();
+    }
+    return *m_settingsWindow;
+}
+
+void frmmain::buildNewsSourceEntries() {
+    const QStringList names = newssources::menuNames();
+    // Without a source the settings window is loaded by the options button.
+    if (names.isEmpty())
+        return;
+    settingsWindow().popupMenu()->setNewsSources(names);
+}
+
+void frmmain::MNU(int Index) {
+    m_chosenSource = Index;
+    runChosenSwitch();
+}
+
+void frmmain::runChosenSwitch() {
+    // A choice made while a switch downloads (the menu stays usable meanwhile)
+    // is taken up by that switch when it has finished.
+    if (m_switching)
+        return;
+    // Any other download would refuse to start, so wait for it to end.
+    if (isDownloadRunning()) {
+        QTimer::singleShot(50, this, &frmmain::runChosenSwitch);
+        return;
+    }
+    m_switching = true;
+    while (m_chosenSource) {
+        const int source = *m_chosenSource;
+        m_chosenSource.reset();
+        switchTo(source);
+    }
+    m_switching = false;
+}
+
+void frmmain::switchTo(int source) {
+    DownloadAFile(programfolder::file(QStringLiteral("feed.xml")), newssources::url(source));
+    readFeedFile();
+    LoadNews();
+    settings::write(keys::CurrentSource, std::to_string(source));
 }

@@ -3,10 +3,13 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
+#include <optional>
 
 class HeadlineStrip;
 class QToolButton;
 class QScreen;
+class frmoption;
 
 // The ticker window: a borderless strip as wide as the screen, directly above
 // the task bar, with the headlines of the current news source running through
@@ -15,6 +18,7 @@ class frmmain : public QWidget {
     Q_OBJECT
 public:
     explicit frmmain(QWidget* parent = nullptr);
+    ~frmmain() override;
 
     // The start-up: records the version, colours, places and stacks the
     // window, reads the cached feed and builds the headlines. Show the window
@@ -44,6 +48,15 @@ public:
     // One tick of the scroll timer.
     void scrollTick();
 
+    // Switches to news source `Index`: downloads its feed, shows its headlines
+    // and records it as the current source. A choice made while a switch
+    // downloads waits for it, and of several such choices the latest wins.
+    void MNU(int Index);
+    // The settings window, which owns the options menu; loaded on first use.
+    frmoption& settingsWindow();
+    // Shows the colours stored in the settings file on the strip and its labels.
+    void showStoredColours();
+
 signals:
     void optionsRequested(QPoint anchor);
 
@@ -53,6 +66,9 @@ private:
     void applyStacking();
     void readFeedFile();
     void followScreen(QScreen* screen);
+    void buildNewsSourceEntries();
+    void runChosenSwitch();
+    void switchTo(int source);
 
     HeadlineStrip* Picture1;
     QToolButton* btnOption;
@@ -62,4 +78,7 @@ private:
     bool m_feedReadable = false;
     int m_headlineCount = 0;
     std::vector<QString> m_links;  // by label index: the channel's link, then each item's
+    std::unique_ptr<frmoption> m_settingsWindow;
+    std::optional<int> m_chosenSource;  // the latest news source choice not yet carried out
+    bool m_switching = false;
 };

@@ -131,6 +131,7 @@ void ProfileStore::load(CachedFile& entry) {
     if (!readWholeFile(entry.path, content))
         content.clear();
     entry.parsed = profile::ParsedProfile(content);
+    entry.lastValid = false;
     entry.stamp = stamp;
     entry.parsedAtNs = nowNs();
     entry.valid = true;
@@ -151,7 +152,17 @@ const profile::ParsedProfile& ProfileStore::current(CachedFile& entry) {
 
 std::string ProfileStore::read(std::string_view file, std::string_view section,
                                std::string_view key, std::string_view defaultValue) {
-    return profile::readValue(current(entryFor(file)), section, key, defaultValue);
+    CachedFile& entry = entryFor(file);
+    const profile::ParsedProfile& parsed = current(entry);
+    if (entry.lastValid && entry.lastSection == section && entry.lastKey == key &&
+        entry.lastDefault == defaultValue)
+        return entry.lastResult;
+    entry.lastResult = profile::readValue(parsed, section, key, defaultValue);
+    entry.lastSection = section;
+    entry.lastKey = key;
+    entry.lastDefault = defaultValue;
+    entry.lastValid = true;
+    return entry.lastResult;
 }
 
 bool ProfileStore::write(std::string_view file, std::string_view section, std::string_view key,
@@ -187,6 +198,7 @@ bool ProfileStore::write(std::string_view file, std::string_view section, std::s
     CachedFile& entry = entryFor(file);
     entry.watched = watch(entry.path);
     entry.parsed = profile::ParsedProfile(updated);
+    entry.lastValid = false;
     entry.parsedAtNs = nowNs();
     entry.stamp = stampOf(target);
     entry.valid = true;

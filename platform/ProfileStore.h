@@ -54,6 +54,10 @@ private:
         bool watched = false;
         FileStamp stamp;
         long long parsedAtNs = 0;
+        // The last lookup and its result: the scroll tick asks for one key
+        // thousands of times a second.
+        std::string lastSection, lastKey, lastDefault, lastResult;
+        bool lastValid = false;
     };
 
     static FileStamp stampOf(const std::string& path);

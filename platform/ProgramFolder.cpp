@@ -15,6 +15,11 @@ QString& overrideFolder() {
     return folder;
 }
 
+unsigned& changes() {
+    static unsigned count = 0;
+    return count;
+}
+
 QString resolve() {
     const QString executableFolder = QCoreApplication::applicationDirPath();
     if (::access(QFile::encodeName(executableFolder).constData(), W_OK) == 0)
@@ -26,7 +31,7 @@ QString resolve() {
 
 }  // namespace
 
-QString path() {
+const QString& path() {
     if (!overrideFolder().isEmpty())
         return overrideFolder();
     static const QString resolved = resolve();
@@ -39,6 +44,11 @@ QString file(const QString& name) {
 
 void setOverride(const QString& folder) {
     overrideFolder() = folder;
+    ++changes();
+}
+
+unsigned generation() {
+    return changes();
 }
 
 }  // namespace programfolder

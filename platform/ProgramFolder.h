@@ -7,7 +7,11 @@
 // be written (an installed copy).
 namespace programfolder {
 
-QString path();
+const QString& path();
+
+// Changes whenever path() may give another folder; lets callers keep what
+// they built from it.
+unsigned generation();
 
 // The full path of a file in the program's folder, e.g. file("settings.dat").
 QString file(const QString& name);

@@ -48,15 +48,14 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 const std::string& filePath() {
-    // The folder is resolved once; the scroll tick must not build a path per read.
-    static std::string cachedFor;
-    static QString cachedFolder;
-    const QString folder = programfolder::path();
-    if (folder != cachedFolder || cachedFor.empty()) {
-        cachedFolder = folder;
-        cachedFor = programfolder::file(QStringLiteral("settings.dat")).toStdString();
+    // Built once: the scroll tick must not build a path for every read.
+    static std::string path;
+    static unsigned builtFor = ~0u;
+    if (builtFor != programfolder::generation()) {
+        path = programfolder::file(QStringLiteral("settings.dat")).toStdString();
+        builtFor = programfolder::generation();
     }
-    return cachedFor;
+    return path;
 }
 
 std::string read(std::string_view section, std::string_view key, std::string_view defaultValue) {
@@ -120,20 +119,33 @@ std::optional<std::int16_t> toSmallInteger(std::string_view text) {
     return static_cast<std::int16_t>(rounded);
 }
 
+namespace {
+
+// The stored value converted, or else the key's default converted.
+template <typename Convert>
+auto readConverted(const SettingKey& key, Convert convert) {
+    auto value = convert(read(key));
+    if (!value)
+        value = convert(key.defaultValue);
+    return value.value_or(typename decltype(value)::value_type{});
+}
+
+}  // namespace
+
 std::int32_t readColour(const SettingKey& key) {
-    return toColour(read(key)).value_or(toColour(key.defaultValue).value_or(0));
+    return readConverted(key, toColour);
 }
 
 double readNumber(const SettingKey& key) {
-    return toNumber(read(key)).value_or(toNumber(key.defaultValue).value_or(0));
+    return readConverted(key, toNumber);
 }
 
 bool readBoolean(const SettingKey& key) {
-    return toBoolean(read(key)).value_or(toBoolean(key.defaultValue).value_or(false));
+    return readConverted(key, toBoolean);
 }
 
 std::int16_t readSmallInteger(const SettingKey& key) {
-    return toSmallInteger(read(key)).value_or(toSmallInteger(key.defaultValue).value_or(0));
+    return readConverted(key, toSmallInteger);
 }
 
 QString toQString(std::string_view text) {

@@ -97,9 +97,9 @@ class Desktop:
         self.stop()
 
     def _spawn(self, name, args):
-        log = open(os.path.join(self.folder, name + ".log"), "wb")
-        process = subprocess.Popen(args, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-                                   env=self.env(), start_new_session=True)
+        with open(os.path.join(self.folder, name + ".log"), "wb") as log:
+            process = subprocess.Popen(args, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                                       env=self.env(), start_new_session=True)
         self.processes.append(process)
         return process
 
@@ -170,9 +170,9 @@ class Desktop:
         return subprocess.run(args, env=self.env(), capture_output=True, text=True, check=check, timeout=30)
 
     def start_program(self, executable, log_name="program"):
-        log = open(os.path.join(self.folder, log_name + ".log"), "wb")
-        return subprocess.Popen([executable], cwd=os.path.dirname(executable), env=self.env(),
-                                stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        with open(os.path.join(self.folder, log_name + ".log"), "wb") as log:
+            return subprocess.Popen([executable], cwd=os.path.dirname(executable), env=self.env(),
+                                    stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
 
     # -- what the user sees ----------------------------------------------------
 
@@ -281,3 +281,33 @@ def main(argv):
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv))
+
+
+def program_folder(feed=None, settings=None):
+    """A fresh folder holding a copy of the program under test, with the given
+    feed.xml bytes and settings.dat text (each left out when None)."""
+    folder = tempfile.mkdtemp(prefix="feedlark-app-")
+    executable = os.path.join(folder, "Feedlark")
+    shutil.copy2(os.environ["FEEDLARK_BINARY"], executable)
+    if feed is not None:
+        with open(os.path.join(folder, "feed.xml"), "wb") as out:
+            out.write(feed)
+    if settings is not None:
+        with open(os.path.join(folder, "settings.dat"), "w", newline="") as out:
+            out.write(settings.replace("\n", "\r\n"))
+    return executable
+
+
+def replace_file(path, content):
+    """Replaces a file the way editors and other programs do: write, then rename."""
+    temporary = path + ".new"
+    with open(temporary, "w", newline="") as out:
+        out.write(content)
+    os.replace(temporary, path)
+
+
+def rss(title, items):
+    """An RSS 2.0 feed; `items` is a list of (title, link) pairs."""
+    body = "".join(f"<item><title>{t}</title><link>{l}</link></item>\n" for t, l in items)
+    return (f'<?xml version="1.0" encoding="UTF-8"?>\n<rss version="2.0"><channel>\n'
+            f"<title>{title}</title><link>https://example.com/</link>\n{body}</channel></rss>\n").encode()

@@ -1,0 +1,34 @@
+// One scroll tick over the label chain, with the speed read from the settings
+// file for every label, as the ticker does it.
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <vector>
+
+#include "app/ScrollTick.h"
+#include "platform/ProgramFolder.h"
+#include "settings/Settings.h"
+
+namespace {
+
+void BM_ScrollTick(benchmark::State& state) {
+    QTemporaryDir dir;
+    programfolder::setOverride(dir.path());
+    std::ofstream(dir.filePath("settings.dat").toStdString(), std::ios::binary)
+        << "[Load]\r\nversion=1.0.1\r\n[Settings]\r\nspeed=5\r\n";
+    std::vector<scrolltick::LabelExtent> labels;
+    float left = 18000;
+    for (int i = 0; i < state.range(0); ++i) {
+        labels.push_back({left, 3000});
+        left += 3360;
+    }
+    for (auto _ : state) {
+        scrolltick::tick(labels, [] { return settings::readNumber(keys::ScrollSpeed); });
+        benchmark::DoNotOptimize(labels.data());
+    }
+    programfolder::setOverride(QString());
+}
+BENCHMARK(BM_ScrollTick)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

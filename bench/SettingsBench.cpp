@@ -1,0 +1,45 @@
+// ReadSetting of an unchanged file against opening and parsing it on every call.
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <sstream>
+
+#include "platform/ProfileText.h"
+#include "settings/Settings.h"
+
+namespace {
+
+const char* kSettings =
+    "[Load]\r\nversion=1.0.1\r\ntop=True\r\nfeed=2\r\n[Settings]\r\n1=13142564\r\n2=0\r\n3="
+    "15452818\r\n"
+    "speed=5\r\n[Feed]\r\nnum=3\r\n1=MSNBC\r\n1a=https://www.msnbc.com/feeds/"
+    "latest\r\n2=Example\r\n"
+    "2a=https://example.com/feed.rss\r\n3=Other\r\n3a=https://example.org/feed.xml\r\n";
+
+struct SettingsFile {
+    QTemporaryDir dir;
+    std::string path = dir.filePath("settings.dat").toStdString();
+    SettingsFile() { std::ofstream(path, std::ios::binary) << kSettings; }
+};
+
+void BM_ReadSettingCached(benchmark::State& state) {
+    SettingsFile file;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadSetting(file.path, "Settings", "speed", "5"));
+}
+BENCHMARK(BM_ReadSettingCached);
+
+void BM_ReadSettingOpenAndParseEachCall(benchmark::State& state) {
+    SettingsFile file;
+    for (auto _ : state) {
+        std::ifstream in(file.path, std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        profile::ParsedProfile parsed(content.str());
+        benchmark::DoNotOptimize(profile::readValue(parsed, "Settings", "speed", "5"));
+    }
+}
+BENCHMARK(BM_ReadSettingOpenAndParseEachCall);
+
+}  // namespace
