@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Measures the running ticker on a virtual desktop while 200 headlines scroll
+at the default speed: its CPU share over 10 seconds (and the X server's, which
+does the drawing it asks for) and its peak memory.
+
+    bench/measure-running.py PATH/TO/Feedlark [seconds]
+"""
+
+import os
+import shutil
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from desktop import Desktop, program_folder, rss  # noqa: E402
+
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+
+
+def peak_memory_mb(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    return float("nan")
+
+
+def main():
+    os.environ["FEEDLARK_BINARY"] = os.path.abspath(sys.argv[1])
+    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
+    headlines = [(f"Headline {n}: a story of ordinary length about the news of the day", f"https://example.com/{n}")
+                 for n in range(200)]
+    speed = sys.argv[3] if len(sys.argv) > 3 else "5"
+    executable = program_folder(rss("Two hundred headlines", headlines), f"[Settings]\nspeed={speed}\n")
+    try:
+        with Desktop() as desktop:
+            program = desktop.start_program(executable)
+            if not desktop.find_window("Feedlark"):
+                sys.exit("the ticker did not appear")
+            xvfb = desktop.processes[0].pid
+            time.sleep(2)  # settle: fonts, first paints
+            start = time.monotonic()
+            program_cpu, server_cpu = cpu_seconds(program.pid), cpu_seconds(xvfb)
+            time.sleep(seconds)
+            elapsed = time.monotonic() - start
+            program_share = (cpu_seconds(program.pid) - program_cpu) / elapsed * 100
+            server_share = (cpu_seconds(xvfb) - server_cpu) / elapsed * 100
+            peak = peak_memory_mb(program.pid)
+            program.terminate()
+            program.wait(10)
+    finally:
+        shutil.rmtree(os.path.dirname(executable), ignore_errors=True)
+    print(f"ticker CPU: {program_share:.2f} % of one core over {elapsed:.1f} s")
+    print(f"X server CPU meanwhile: {server_share:.2f} % of one core")
+    print(f"ticker peak memory (VmHWM): {peak:.1f} MB")
+
+
+if __name__ == "__main__":
+    main()
