@@ -131,10 +131,20 @@ class Desktop:
         if not wait_until(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                                                           check=False).stdout):
             raise RuntimeError("openbox did not start")
-        self._spawn("tint2", ["tint2", "-c", tint2rc])
+        self.start_panel()
+
+    def start_panel(self):
+        self.panel = self._spawn("tint2", ["tint2", "-c", os.path.join(self.folder, "tint2rc")])
         # The panel claims its room a moment after it appears.
         if not wait_until(lambda: self.work_area() == (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT - PANEL_HEIGHT)):
             raise RuntimeError("the panel never reserved its room: work area %s" % (self.work_area(),))
+
+    def stop_panel(self):
+        self.panel.terminate()
+        self.panel.wait(5)
+        self.processes.remove(self.panel)
+        if not wait_until(lambda: self.work_area() == (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)):
+            raise RuntimeError("the work area did not grow back: %s" % (self.work_area(),))
 
     def stop(self):
         for process in reversed(self.processes):

@@ -83,6 +83,15 @@ class TickerOnDesktop(unittest.TestCase):
         # The user's window keeps the focus: the strip never takes it.
         self.assertNotEqual(self.desktop.run(["xdotool", "getactivewindow"], check=False).stdout.strip(), window)
 
+    def test_strip_follows_the_work_area(self):
+        window = self.start(rss("World News", TEN_HEADLINES))
+        self.desktop.stop_panel()
+        self.assertTrue(wait_until(lambda: self.desktop.geometry(window)[1] == SCREEN_HEIGHT - STRIP_HEIGHT, 5),
+                        "the strip stayed where the panel was")
+        self.desktop.start_panel()
+        self.assertTrue(wait_until(lambda: self.desktop.geometry(window)[1] == STRIP_TOP, 5),
+                        "the strip stayed behind the panel")
+
     def test_stacking_follows_the_top_setting(self):
         for top, above in (("", False), ("top=True\n", True), ("top=1\n", True), ("top=False\n", False)):
             with self.subTest(top=top):
