@@ -82,6 +82,7 @@ void frmmain::load() {
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, &frmmain::followScreen);
     followScreen(QGuiApplication::primaryScreen());
 
+    DownloadAFile(programfolder::file(QStringLiteral("feed.xml")), currentSourceUrl());
     readFeedFile();
     LoadNews();
     buildNewsSourceEntries();

@@ -1,0 +1,118 @@
+#include "feed/CurlSession.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+namespace {
+
+void initialiseCurlOnce() {
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    Q_UNUSED(initialised);
+}
+
+}  // namespace
+
+CurlSession::CurlSession() {
+    initialiseCurlOnce();
+    m_multi = curl_multi_init();
+    m_easy = curl_easy_init();
+    if (!isValid())
+        return;
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlSession::onSocket);
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &CurlSession::onTimer);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+}
+
+CurlSession::~CurlSession() {
+    abort();
+    if (m_multi)
+        curl_multi_cleanup(m_multi);
+    if (m_easy)
+        curl_easy_cleanup(m_easy);
+}
+
+void CurlSession::start() {
+    m_result = CURLE_OK;
+    m_running = curl_multi_add_handle(m_multi, m_easy) == CURLM_OK;
+    if (!m_running)
+        m_result = CURLE_FAILED_INIT;
+}
+
+void CurlSession::abort() {
+    if (!m_running)
+        return;
+    curl_multi_remove_handle(m_multi, m_easy);
+    m_running = false;
+    m_result = CURLE_ABORTED_BY_CALLBACK;
+}
+
+void CurlSession::resume() {
+    if (m_running)
+        curl_easy_pause(m_easy, CURLPAUSE_CONT);
+}
+
+void CurlSession::waitForEvents() {
+    m_retired.clear();
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+int CurlSession::onSocket(CURL*, curl_socket_t socket, int what, void* self, void*) {
+    static_cast<CurlSession*>(self)->watch(socket, what);
+    return 0;
+}
+
+int CurlSession::onTimer(CURLM*, long timeoutMs, void* self) {
+    QTimer& timer = static_cast<CurlSession*>(self)->m_timer;
+    if (timeoutMs < 0)
+        timer.stop();
+    else
+        timer.start(int(std::min(timeoutMs, long(INT_MAX))));
+    return 0;
+}
+
+void CurlSession::watch(curl_socket_t socket, int what) {
+    if (what == CURL_POLL_REMOVE) {
+        const auto found = m_watches.find(socket);
+        if (found == m_watches.end())
+            return;
+        found->second.read->setEnabled(false);
+        found->second.write->setEnabled(false);
+        m_retired.push_back(std::move(found->second));
+        m_watches.erase(found);
+        return;
+    }
+    SocketWatch& socketWatch = m_watches[socket];
+    if (!socketWatch.read) {
+        socketWatch.read =
+            std::make_unique<QSocketNotifier>(qintptr(socket), QSocketNotifier::Read);
+        socketWatch.write =
+            std::make_unique<QSocketNotifier>(qintptr(socket), QSocketNotifier::Write);
+        QObject::connect(socketWatch.read.get(), &QSocketNotifier::activated,
+                         socketWatch.read.get(), [this, socket] { act(socket, CURL_CSELECT_IN); });
+        QObject::connect(socketWatch.write.get(), &QSocketNotifier::activated,
+                         socketWatch.write.get(),
+                         [this, socket] { act(socket, CURL_CSELECT_OUT); });
+    }
+    socketWatch.read->setEnabled(what == CURL_POLL_IN || what == CURL_POLL_INOUT);
+    socketWatch.write->setEnabled(what == CURL_POLL_OUT || what == CURL_POLL_INOUT);
+}
+
+void CurlSession::act(curl_socket_t socket, int events) {
+    int running = 0;
+    curl_multi_socket_action(m_multi, socket, events, &running);
+    collectResult();
+}
+
+void CurlSession::collectResult() {
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
+        if (message->msg != CURLMSG_DONE || message->easy_handle != m_easy)
+            continue;
+        m_result = message->data.result;
+        m_running = false;
+        curl_multi_remove_handle(m_multi, m_easy);
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <curl/curl.h>
+#include <QTimer>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QSocketNotifier;
+
+// One curl handle on a multi handle of its own, driven by Qt's event loop:
+// socket notifiers watch curl's sockets and a timer keeps its timeouts, so a
+// transfer moves on whenever events are processed, in nested event loops too.
+// Transfers run one after the other on the same handle reuse its connection
+// where the server allows it.
+class CurlSession {
+public:
+    CurlSession();
+    ~CurlSession();
+    CurlSession(const CurlSession&) = delete;
+    CurlSession& operator=(const CurlSession&) = delete;
+
+    bool isValid() const { return m_multi && m_easy; }
+    CURL* handle() const { return m_easy; }
+
+    // Starts a transfer with the options set on handle().
+    void start();
+    // Ends a running transfer at once.
+    void abort();
+    // Lets a transfer go on whose write callback paused it.
+    void resume();
+    bool isRunning() const { return m_running; }
+    // How the last transfer ended, once it is no longer running.
+    CURLcode result() const { return m_result; }
+
+    // Processes events, waiting until at least one arrives (one of curl's too).
+    void waitForEvents();
+
+private:
+    struct SocketWatch {
+        std::unique_ptr<QSocketNotifier> read;
+        std::unique_ptr<QSocketNotifier> write;
+    };
+
+    static int onSocket(CURL* easy, curl_socket_t socket, int what, void* self, void* socketData);
+    static int onTimer(CURLM* multi, long timeoutMs, void* self);
+    void watch(curl_socket_t socket, int what);
+    void act(curl_socket_t socket, int events);
+    void collectResult();
+
+    CURLM* m_multi = nullptr;
+    CURL* m_easy = nullptr;
+    QTimer m_timer;
+    std::map<curl_socket_t, SocketWatch> m_watches;
+    // Watches that curl gave up while one of their notifiers may still be
+    // emitting; dropped once control is back in waitForEvents().
+    std::vector<SocketWatch> m_retired;
+    bool m_running = false;
+    CURLcode m_result = CURLE_OK;
+};

@@ -1,0 +1,166 @@
+#include "feed/Download.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "feed/BlockReceiver.h"
+#include "feed/CurlSession.h"
+#include "feed/DownloadOptions.h"
+#include "feed/DownloadRules.h"
+
+namespace {
+
+bool g_downloadRunning = false;
+
+class RunningDownload {
+public:
+    RunningDownload() { g_downloadRunning = true; }
+    ~RunningDownload() { g_downloadRunning = false; }
+    RunningDownload(const RunningDownload&) = delete;
+    RunningDownload& operator=(const RunningDownload&) = delete;
+};
+
+struct ProbeResult {
+    qint64 announced = -1;  // -1: no usable length announced
+    long status = 0;
+    bool serverSilent = false;  // the server let a timeout pass
+};
+
+size_t readProbeHeader(char* data, size_t size, size_t count, void* state) {
+    const size_t bytes = size * count;
+    auto* probe = static_cast<ProbeResult*>(state);
+    const QByteArrayView line(data, qsizetype(bytes));
+    if (line.startsWith("HTTP/"))
+        probe->announced = -1;  // a new response, after a redirect
+    else if (const std::optional<qint64> length = download::contentLengthHeader(line))
+        probe->announced = *length;
+    return bytes;
+}
+
+size_t stopAtBody(char*, size_t, size_t, void*) {
+    return 0;  // the probe wants the headers only; this ends its transfer
+}
+
+// The full request whose "Content-Length" header tells the size. Events are
+// processed while it waits.
+ProbeResult probeSize(CurlSession& session, const QByteArray& url) {
+    ProbeResult probe;
+    CURL* handle = session.handle();
+    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &readProbeHeader);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &probe);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &stopAtBody);
+    session.start();
+    QCoreApplication::processEvents();
+    while (session.isRunning())
+        session.waitForEvents();
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &probe.status);
+    probe.serverSilent = session.result() == CURLE_OPERATION_TIMEDOUT;
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, nullptr);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, nullptr);
+    return probe;
+}
+
+// Pulls the body into the file, one block per pump of the event loop, and
+// tells whether the client finished and the file took every byte.
+struct Received {
+    bool finished = false;
+    qint64 bytes = 0;
+};
+
+Received transfer(CurlSession& session, QSaveFile& file) {
+    BlockReceiver receiver;
+    CURL* handle = session.handle();
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &BlockReceiver::write);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &receiver);
+    session.start();
+    qint64 written = 0;
+    for (;;) {
+        QCoreApplication::processEvents();
+        const qsizetype available = receiver.available();
+        if (available >= download::kBlockSize || (available > 0 && !session.isRunning())) {
+            const qsizetype block = std::min(available, download::kBlockSize);
+            if (file.write(receiver.data(), block) != block) {
+                session.abort();
+                return {false, written};
+            }
+            receiver.consume(block);
+            written += block;
+        } else if (!session.isRunning()) {
+            break;
+        } else if (receiver.takePause()) {
+            session.resume();
+        } else {
+            session.waitForEvents();
+        }
+    }
+    return {session.result() == CURLE_OK && !receiver.refused(), written};
+}
+
+}  // namespace
+
+bool DownloadAFile(const QString& sFileName, const QString& sURLfrom) {
+    // The transfer is driven by the event loop of the application.
+    if (g_downloadRunning || !QCoreApplication::instance())
+        return false;
+    if (sFileName.isEmpty() || sURLfrom.isEmpty())
+        return false;
+    const download::Scheme scheme = download::schemeOf(sURLfrom);
+    if (scheme == download::Scheme::None)
+        return false;
+    const RunningDownload running;
+
+    CurlSession session;
+    if (!session.isValid())
+        return false;
+    download::applyRequestOptions(session.handle());
+    const QByteArray url = sURLfrom.toUtf8();
+
+    // FTP announces no length in a header, so only HTTP is asked twice.
+    qint64 announced = -1;
+    if (scheme == download::Scheme::Http) {
+        const ProbeResult probe = probeSize(session, url);
+        if (probe.serverSilent)
+            return false;  // asking again would only wait as long once more
+        if (probe.status >= 200 && probe.status <= 299)
+            announced = probe.announced;
+        if (announced > download::kLargestResource)
+            return false;
+    }
+
+    QSaveFile file(sFileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    curl_easy_setopt(session.handle(), CURLOPT_URL, url.constData());
+    const Received received = transfer(session, file);
+    download::TransferEnd end;
+    end.transportOk = received.finished;
+    end.scheme = scheme;
+    curl_easy_getinfo(session.handle(), CURLINFO_RESPONSE_CODE, &end.status);
+    end.received = received.bytes;
+    end.announced = announced;
+    if (!download::isComplete(end)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool isDownloadRunning() {
+    return g_downloadRunning;
+}
+
+qint32 GetRemoteFileSize(const QString& sURL) {
+    if (!QCoreApplication::instance() || download::schemeOf(sURL) != download::Scheme::Http)
+        return 0;
+    CurlSession session;
+    if (!session.isValid())
+        return 0;
+    download::applyRequestOptions(session.handle());
+    return download::probeResult(probeSize(session, sURL.toUtf8()).announced);
+}
+
+bool Fexist(const QString& strFile) {
+    return !strFile.isEmpty() && QFileInfo(strFile).isFile();
+}

@@ -1,0 +1,47 @@
+#include "feed/DownloadRules.h"
+
+#include <limits>
+
+namespace download {
+
+Scheme schemeOf(const QString& url) {
+    const QString start = url.left(8).toLower();
+    if (start.startsWith(QLatin1String("http://")) || start.startsWith(QLatin1String("https://")))
+        return Scheme::Http;
+    if (start.startsWith(QLatin1String("ftp://")))
+        return Scheme::Ftp;
+    return Scheme::None;
+}
+
+std::optional<qint64> contentLengthHeader(QByteArrayView line) {
+    static constexpr QByteArrayView name("content-length");
+    const qsizetype colon = line.indexOf(':');
+    if (colon < 0 || line.first(colon).trimmed().compare(name, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    const QByteArrayView value = line.sliced(colon + 1).trimmed();
+    if (value.isEmpty())
+        return -1;
+    qint64 length = 0;
+    for (const char digit : value) {
+        if (digit < '0' || digit > '9')
+            return -1;
+        if (length > (std::numeric_limits<qint64>::max() - 9) / 10)
+            return std::numeric_limits<qint64>::max();
+        length = length * 10 + (digit - '0');
+    }
+    return length;
+}
+
+qint32 probeResult(qint64 announced) {
+    return announced >= 0 && announced <= kLargestResource ? qint32(announced) : 0;
+}
+
+bool isComplete(const TransferEnd& end) {
+    if (!end.transportOk || end.scheme == Scheme::None || end.received > kLargestResource)
+        return false;
+    if (end.scheme == Scheme::Http && (end.status < 200 || end.status > 299))
+        return false;
+    return end.received >= end.announced;
+}
+
+}  // namespace download
