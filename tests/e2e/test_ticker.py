@@ -71,6 +71,12 @@ class TickerOnDesktop(unittest.TestCase):
         return columns
 
     def test_strip_is_screen_wide_directly_above_the_panel_and_not_a_task(self):
+        users_window = subprocess.Popen(["xmessage", "-geometry", "300x100+100+100", "working"],
+                                        env=self.desktop.env())
+        self.addCleanup(users_window.wait)
+        self.addCleanup(users_window.terminate)
+        focused = self.desktop.find_window("xmessage")
+        self.assertTrue(wait_until(lambda: self.active_window() == focused, 5))
         window = self.start(rss("World News", TEN_HEADLINES))
         self.assertEqual(self.desktop.geometry(window), (0, STRIP_TOP, SCREEN_WIDTH, STRIP_HEIGHT))
         shot = self.desktop.screenshot()
@@ -80,8 +86,12 @@ class TickerOnDesktop(unittest.TestCase):
         self.assertEqual(shot.pixel(5, STRIP_TOP + STRIP_HEIGHT), (0x30, 0x30, 0x30))
         self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", self.desktop.window_states(window))
         self.assertNotIn("Feedlark", self.desktop.panel_task_names())
-        # The user's window keeps the focus: the strip never takes it.
-        self.assertNotEqual(self.desktop.run(["xdotool", "getactivewindow"], check=False).stdout.strip(), window)
+        # The user's window keeps the focus: the strip does not take it.
+        time.sleep(0.5)
+        self.assertEqual(self.active_window(), focused)
+
+    def active_window(self):
+        return self.desktop.run(["xdotool", "getactivewindow"], check=False).stdout.strip()
 
     def test_strip_follows_the_work_area(self):
         window = self.start(rss("World News", TEN_HEADLINES))
