@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+
+#include "feed/Download.h"
+#include "feed/DownloadOptions.h"
+#include "tests/feed/ServerProcess.h"
+#include "tests/support/QtPrinting.h"
+#include "tests/support/TempFolder.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QByteArray kOldFeed = "<rss><channel><title>Old</title></channel></rss>\r\n";
+
+class DownloadHttp : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        download::setTimeoutsForTests(500ms, 1s);
+        s_logFolder = std::make_unique<QTemporaryDir>();
+        s_server = std::make_unique<ServerProcess>(
+            QStringLiteral("scripted_http_server.py"),
+            QStringList{QStringLiteral("--log"), s_logFolder->filePath(QStringLiteral("log"))});
+    }
+    static void TearDownTestSuite() {
+        s_server.reset();
+        s_logFolder.reset();
+        download::setTimeoutsForTests(download::kConnectTimeout, download::kStallTimeout);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(s_server->isListening()) << s_server->errors().toStdString();
+    }
+
+    static QString url(const QString& path) { return s_server->url(QStringLiteral("http"), path); }
+    static std::vector<LoggedRequest> requests(const QString& marker) {
+        return loggedRequests(s_logFolder->filePath(QStringLiteral("log")), marker);
+    }
+    // The names in the folder: a failed download leaves no temporary file behind.
+    QStringList folderEntries() const {
+        return QDir(m_folder.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    TempFolder m_folder;
+    QString m_target = m_folder.file(QStringLiteral("feed.xml"));
+
+    static std::unique_ptr<QTemporaryDir> s_logFolder;
+    static std::unique_ptr<ServerProcess> s_server;
+};
+
+std::unique_ptr<QTemporaryDir> DownloadHttp::s_logFolder;
+std::unique_ptr<ServerProcess> DownloadHttp::s_server;
+
+TEST_F(DownloadHttp, CompleteBodiesReplaceTheOldFile) {
+    const struct {
+        const char* path;
+        qsizetype size;
+    } cases[] = {
+        {"/body/0", 0},          {"/body/700", 700},
+        {"/body/1024", 1024},    {"/body/5242880", 5242880},
+        {"/nolength/700", 700},  {"/nolength/1024", 1024},
+        {"/chunked/1500", 1500}, {"/slow/3000", 3000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        m_folder.write(QStringLiteral("feed.xml"), kOldFeed);
+        EXPECT_TRUE(DownloadAFile(m_target, url(QString::fromUtf8(c.path))));
+        EXPECT_EQ(m_folder.read(QStringLiteral("feed.xml")), patternBytes(c.size));
+        EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("feed.xml")});
+    }
+}
+
+TEST_F(DownloadHttp, FailuresKeepTheOldFileAsItWas) {
+    const QString fileUrl = QStringLiteral("file://") + m_folder.file(QStringLiteral("secret"));
+    m_folder.write(QStringLiteral("secret"), "not for the feed");
+    const struct {
+        const char* name;
+        QString path;
+    } cases[] = {
+        {"404", QStringLiteral("/status/404")},
+        {"500", QStringLiteral("/status/500")},
+        {"body shorter than its Content-Length", QStringLiteral("/longer/700")},
+        {"connection reset in the body", QStringLiteral("/reset/3000")},
+        {"stall in the body", QStringLiteral("/stall-body/600")},
+        {"no answer at all", QStringLiteral("/stall")},
+        {"2^31 bytes announced", QStringLiteral("/huge")},
+        {"redirect to a file URL", QStringLiteral("/redirect?to=") + fileUrl},
+        {"endless redirects", QStringLiteral("/loop")},
+        {"redirect to a closed port", QStringLiteral("/redirect?to=http://127.0.0.1:1/feed.xml")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_folder.write(QStringLiteral("feed.xml"), kOldFeed);
+        EXPECT_FALSE(DownloadAFile(m_target, url(c.path)));
+        EXPECT_EQ(m_folder.read(QStringLiteral("feed.xml")), kOldFeed);
+        EXPECT_EQ(folderEntries(),
+                  (QStringList{QStringLiteral("feed.xml"), QStringLiteral("secret")}));
+    }
+}
+
+TEST_F(DownloadHttp, FailureWithoutAnOldFileLeavesNoFile) {
+    EXPECT_FALSE(DownloadAFile(m_target, url(QStringLiteral("/status/500"))));
+    EXPECT_FALSE(DownloadAFile(m_target, QStringLiteral("http://127.0.0.1:1/feed.xml")));
+    EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(' ').toStdString();
+}
+
+TEST_F(DownloadHttp, RedirectToHttpIsFollowed) {
+    EXPECT_TRUE(DownloadAFile(m_target, url(QStringLiteral("/redirect?to=") +
+                                            url(QStringLiteral("/body/700?case=redirected")))));
+    EXPECT_EQ(m_folder.read(QStringLiteral("feed.xml")), patternBytes(700));
+}
+
+TEST_F(DownloadHttp, SchemeInCapitalsIsFetchedWithItsLettersUnchanged) {
+    const QString address =
+        QStringLiteral("HTTP://127.0.0.1:%1/body/700?Case=MiXeD").arg(s_server->port());
+    EXPECT_TRUE(DownloadAFile(m_target, address));
+    EXPECT_EQ(m_folder.read(QStringLiteral("feed.xml")), patternBytes(700));
+    EXPECT_EQ(requests(QStringLiteral("Case=MiXeD")).size(), 2u);
+}
+
+TEST_F(DownloadHttp, SizeProbeThenTransferBothCarryTheAgentName) {
+    ASSERT_TRUE(DownloadAFile(m_target, url(QStringLiteral("/body/1024?case=agent"))));
+    const std::vector<LoggedRequest> seen = requests(QStringLiteral("case=agent"));
+    ASSERT_EQ(seen.size(), 2u);
+    for (const LoggedRequest& request : seen) {
+        EXPECT_EQ(request.method, QStringLiteral("GET"));
+        EXPECT_EQ(request.agent, QStringLiteral("Downloader Demo"));
+    }
+}
+
+TEST_F(DownloadHttp, ProbeWithAnEmptyBodyLeavesItsConnectionForTheTransfer) {
+    ASSERT_TRUE(DownloadAFile(m_target, url(QStringLiteral("/body/0?case=reuse"))));
+    const std::vector<LoggedRequest> seen = requests(QStringLiteral("case=reuse"));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].clientPort, seen[1].clientPort);
+}
+
+TEST_F(DownloadHttp, ArgumentsAndSchemesThatAreNotFetched) {
+    const struct {
+        const char* name;
+        QString file;
+        QString url;
+    } cases[] = {
+        {"both empty", QString(), QString()},
+        {"no file", QString(), url(QStringLiteral("/body/700?case=refused"))},
+        {"no URL", m_target, QString()},
+        {"file URL", m_target, QStringLiteral("file://") + m_target},
+        {"no scheme", m_target, QStringLiteral("127.0.0.1/body/700?case=refused")},
+        {"ftps", m_target, QStringLiteral("ftps://127.0.0.1/body/700?case=refused")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_folder.write(QStringLiteral("feed.xml"), kOldFeed);
+        EXPECT_FALSE(DownloadAFile(c.file, c.url));
+        EXPECT_EQ(m_folder.read(QStringLiteral("feed.xml")), kOldFeed);
+    }
+    EXPECT_TRUE(requests(QStringLiteral("case=refused")).empty());
+}
+
+TEST_F(DownloadHttp, TimersKeepTickingWhileAServerStalls) {
+    int ticks = 0;
+    QTimer scrollTimer;
+    scrollTimer.setInterval(10);
+    scrollTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&scrollTimer, &QTimer::timeout, [&ticks] { ++ticks; });
+    scrollTimer.start();
+    QElapsedTimer clock;
+    clock.start();
+
+    EXPECT_FALSE(DownloadAFile(m_target, url(QStringLiteral("/stall-body/600"))));
+
+    const qint64 elapsed = clock.elapsed();
+    // The stall timeout is one second here; a tick every 10 ms, give or take
+    // a loaded machine, means far more than a handful of ticks.
+    EXPECT_GE(elapsed, 900);
+    EXPECT_GE(ticks, int(elapsed / 10 / 4)) << "elapsed " << elapsed << " ms";
+}
+
+TEST_F(DownloadHttp, SecondCallWhileOneRunsReturnsFalseAndTouchesNothing) {
+    const QString nestedTarget = m_folder.file(QStringLiteral("nested.xml"));
+    m_folder.write(QStringLiteral("nested.xml"), kOldFeed);
+    bool nestedCalled = false;
+    bool runningSeen = false;
+    bool nestedResult = true;
+    QTimer::singleShot(100, [&] {
+        nestedCalled = true;
+        runningSeen = isDownloadRunning();
+        nestedResult = DownloadAFile(nestedTarget, url(QStringLiteral("/body/700?case=nested")));
+    });
+
+    EXPECT_FALSE(isDownloadRunning());
+    EXPECT_TRUE(DownloadAFile(m_target, url(QStringLiteral("/slow/20000"))));
+    EXPECT_FALSE(isDownloadRunning());
+
+    ASSERT_TRUE(nestedCalled);
+    EXPECT_TRUE(runningSeen);
+    EXPECT_FALSE(nestedResult);
+    EXPECT_EQ(m_folder.read(QStringLiteral("nested.xml")), kOldFeed);
+    EXPECT_TRUE(requests(QStringLiteral("case=nested")).empty());
+    EXPECT_EQ(m_folder.read(QStringLiteral("feed.xml")), patternBytes(20000));
+    // Once the first has ended, the same call goes through.
+    EXPECT_TRUE(DownloadAFile(nestedTarget, url(QStringLiteral("/body/700?case=after"))));
+}
+
+TEST_F(DownloadHttp, TargetThatCannotBeWrittenGivesFalse) {
+    EXPECT_FALSE(DownloadAFile(m_folder.file(QStringLiteral("updates/Feedlark")),
+                               url(QStringLiteral("/body/700"))));
+    EXPECT_TRUE(folderEntries().isEmpty());
+}
+
+TEST_F(DownloadHttp, RemoteFileSizeIsTheAnnouncedLength) {
+    const struct {
+        QString url;
+        qint32 size;
+    } cases[] = {
+        {url(QStringLiteral("/body/700")), 700},
+        {url(QStringLiteral("/body/5242880")), 5242880},
+        {url(QStringLiteral("/body/0")), 0},
+        {url(QStringLiteral("/nolength/700")), 0},
+        {url(QStringLiteral("/chunked/700")), 0},
+        {url(QStringLiteral("/huge")), 0},
+        {url(QStringLiteral("/redirect?to=/body/1024")), 1024},
+        {QStringLiteral("http://127.0.0.1:1/feed.xml"), 0},
+        {QStringLiteral("ftp://127.0.0.1:1/feed.xml"), 0},
+        {QStringLiteral("file:///etc/hostname"), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetRemoteFileSize(c.url), c.size) << c.url.toStdString();
+}
+
+TEST(Fexist, TrueOnlyForAnExistingFile) {
+    TempFolder folder;
+    folder.write(QStringLiteral("feed.xml"), "x");
+    folder.write(QStringLiteral(".hidden"), "x");
+    QDir(folder.path()).mkdir(QStringLiteral("updates"));
+    const struct {
+        QString path;
+        bool exists;
+    } cases[] = {
+        {folder.file(QStringLiteral("feed.xml")), true},
+        {folder.file(QStringLiteral(".hidden")), true},
+        {folder.file(QStringLiteral("updates")), false},
+        {folder.file(QStringLiteral("missing.xml")), false},
+        {folder.file(QStringLiteral("missing/feed.xml")), false},
+        {QString(), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Fexist(c.path), c.exists) << c.path.toStdString();
+}
+
+}  // namespace
