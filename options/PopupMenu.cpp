@@ -1,0 +1,42 @@
+#include "options/PopupMenu.h"
+
+namespace {
+
+// A name is shown as written: "&" would otherwise mark a shortcut letter.
+QString asMenuText(QString text) {
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+}  // namespace
+
+PopupMenu::PopupMenu(QWidget* parent) : QMenu(QStringLiteral("mnupop"), parent) {
+    mnuset = addAction(QStringLiteral("Settings"));
+    addSeparator();
+    mnunews = addMenu(QStringLiteral("News Source"));
+    addSeparator();
+    mnuquorvane = addAction(QStringLiteral("Quorvane's Website"));
+    mnuabout = addAction(QStringLiteral("About"));
+    addNewsSourceEntry(QStringLiteral("Blank"));
+
+    connect(mnuset, &QAction::triggered, this, &PopupMenu::settingsChosen);
+    connect(mnuquorvane, &QAction::triggered, this, &PopupMenu::websiteChosen);
+    connect(mnuabout, &QAction::triggered, this, &PopupMenu::aboutChosen);
+}
+
+QAction* PopupMenu::addNewsSourceEntry(const QString& caption) {
+    const int index = int(mnunewssource.size());
+    QAction* entry = mnunews->addAction(asMenuText(caption));
+    connect(entry, &QAction::triggered, this, [this, index] { emit newsSourceChosen(index); });
+    mnunewssource.push_back(entry);
+    return entry;
+}
+
+void PopupMenu::setNewsSources(const QStringList& names) {
+    while (mnunewssource.size() > 1) {
+        delete mnunewssource.back();
+        mnunewssource.pop_back();
+    }
+    for (const QString& name : names)
+        addNewsSourceEntry(name);
+    mnunewssource.front()->setVisible(names.isEmpty());
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QMenu>
+#include <vector>
+
+// The menu that the ticker's options button pops up: "Settings", the "News
+// Source" sub-menu, the maker's web site and "About". It only reports what
+// the user chose; the settings window and the ticker act on it.
+class PopupMenu : public QMenu {
+    Q_OBJECT
+public:
+    explicit PopupMenu(QWidget* parent = nullptr);
+
+    // Entries 1 to n of the news source sub-menu, one per name; "Blank"
+    // (entry 0) stays only while there are none.
+    void setNewsSources(const QStringList& names);
+
+    QMenu* newsMenu() const { return mnunews; }
+    // Entry 0 ("Blank") and the entries of sources 1 to n, by source number.
+    const std::vector<QAction*>& newsSourceEntries() const { return mnunewssource; }
+
+signals:
+    void settingsChosen();
+    void newsSourceChosen(int index);
+    void websiteChosen();
+    void aboutChosen();
+
+private:
+    QAction* addNewsSourceEntry(const QString& caption);
+
+    QAction* mnuset;
+    QMenu* mnunews;
+    std::vector<QAction*> mnunewssource;
+    QAction* mnuquorvane;
+    QAction* mnuabout;
+};

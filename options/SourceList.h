@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QTreeWidget>
+
+// The list of news sources in the settings window: one row per source with
+// its number, name and address. From the window's load on it is the
+// window's only copy of the sources; adding one rewrites them all from it.
+class SourceList : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit SourceList(QWidget* parent = nullptr);
+
+    // Sets the column widths from the list's width.
+    void fitColumns();
+    // Fills the list from the settings file, missing names under the source domain name.
+    void loadFromSettings();
+
+    int sourceCount() const { return topLevelItemCount(); }
+    QString nameAt(int number) const;
+    QString urlAt(int number) const;
+
+    void append(const QString& name, const QString& url);
+    // Stores the number of sources and every source of the list.
+    void writeToSettings() const;
+};

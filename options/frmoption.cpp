@@ -1,0 +1,315 @@
+#include "options/frmoption.h"
+
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "BuildSettings.h"
+#include "about/frmabout.h"
+#include "options/ColourSwatch.h"
+#include "options/NewsSources.h"
+#include "options/PopupMenu.h"
+#include "options/SourceList.h"
+#include "options/SourceUrl.h"
+#include "options/SpeedKnob.h"
+#include "options/SpeedTrack.h"
+#include "options/TaskbarPicture.h"
+#include "platform/ColourValue.h"
+#include "platform/DesignPlace.h"
+#include "platform/LinkOpener.h"
+#include "platform/ProgramEnd.h"
+#include "platform/ProgramRestart.h"
+#include "platform/WindowLayer.h"
+#include "settings/Settings.h"
+
+namespace {
+
+using designplace::calibri;
+using designplace::placed;
+
+// "Set to Defaults": a blue strip, headlines in the window background colour
+// of the desktop's palette, light blue links.
+constexpr std::int32_t kDefaultBackground = 14963227;
+constexpr std::int32_t kDefaultHeadline = -2147483643;
+constexpr std::int32_t kDefaultLink = 16765864;
+constexpr std::int32_t kDesktopColour = -2147483647;
+
+const char* const kRejection =
+    "This is not a valid URL for a news source! It must end in either .xml or .rss!";
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top, int width,
+              int height) {
+    return placed(new QLabel(text, parent), name, left, top, width, height);
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text, int left, int top,
+                    int width, int height) {
+    auto* pushButton = placed(new QPushButton(text, parent), name, left, top, width, height);
+    // No button answers Return: it would restart the program from a text box.
+    pushButton->setAutoDefault(false);
+    return pushButton;
+}
+
+void setBackground(QWidget* widget, std::int32_t value) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colourvalue::toColor(value));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void setForeground(QLabel* label, std::int32_t value) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colourvalue::toColor(value));
+    label->setPalette(palette);
+}
+
+}  // namespace
+
+frmoption::frmoption(QWidget* ticker)
+    : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_ticker(ticker),
+      mnupop(new PopupMenu(this)) {
+    setObjectName(QStringLiteral("frmoption"));
+    setWindowTitle(QStringLiteral(" Settings"));
+    setFont(calibri(9));
+    setFixedSize(designplace::rect(0, 0, 11295, 6495).size());
+
+    auto* frame1 = placed(new QGroupBox(QStringLiteral("Feedlark Settings"), this), "Frame1", 120,
+                          120, 9735, 2895);
+    buildSpeedRow(frame1);
+    buildColourRows(frame1);
+    buildPreview(frame1);
+    buildSourceFrame();
+
+    connect(button(this, "Command5", QStringLiteral("Set to Defaults"), 9960, 5760, 1215, 255),
+            &QPushButton::clicked, this, &frmoption::defaultsClick);
+    connect(button(this, "Command3", QStringLiteral("OK"), 9960, 6120, 1215, 255),
+            &QPushButton::clicked, this, &frmoption::okClick);
+
+    connect(mnupop, &PopupMenu::settingsChosen, this, &frmoption::showModal);
+    connect(mnupop, &PopupMenu::newsSourceChosen, this, &frmoption::newsSourceChosen);
+    connect(mnupop, &PopupMenu::websiteChosen, this, &frmoption::websiteClick);
+    connect(mnupop, &PopupMenu::aboutChosen, this, &frmoption::aboutClick);
+}
+
+void frmoption::buildSpeedRow(QWidget* frame) {
+    label(frame, "Label1", QStringLiteral("Slower"), 120, 240, 1215, 255);
+    label(frame, "Label2", QStringLiteral("Faster"), 3720, 240, 975, 255)
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    connect(button(frame, "Command1", QStringLiteral("<"), 120, 480, 255, 255),
+            &QPushButton::clicked, this, &frmoption::slowerClick);
+    Picture1 = placed(new SpeedTrack(frame), "Picture1", 360, 480, 4095, 255);
+    connect(button(frame, "Command2", QStringLiteral(">"), 4440, 480, 255, 255),
+            &QPushButton::clicked, this, &frmoption::fasterClick);
+}
+
+void frmoption::buildColourRows(QWidget* frame) {
+    label(frame, "Label3", QStringLiteral("Ticker Background Color"), 120, 960, 2295, 255);
+    Picture6 = placed(new ColourSwatch(frame), "Picture6", 3120, 960, 495, 255);
+    label(frame, "Label4", QStringLiteral("News Item Color"), 120, 1320, 2295, 255);
+    Picture7 = placed(new ColourSwatch(frame), "Picture7", 3120, 1320, 495, 255);
+    label(frame, "Label5", QStringLiteral("Link Color"), 120, 1680, 2295, 255);
+    Picture8 = placed(new ColourSwatch(frame), "Picture8", 3120, 1680, 495, 255);
+    for (ColourSwatch* swatch : {Picture6, Picture7, Picture8})
+        connect(swatch, &ColourSwatch::clicked, this, [this, swatch] { swatchClick(swatch); });
+
+    Option1[0] =
+        placed(new QRadioButton(QStringLiteral("Keep Feedlark above all other windows"), frame),
+               "Option1_0", 120, 2040, 3495, 375);
+    Option1[1] =
+        placed(new QRadioButton(QStringLiteral("Keep Feedlark below all other windows"), frame),
+               "Option1_1", 120, 2400, 3495, 375);
+    Option1[0]->setChecked(true);
+}
+
+void frmoption::buildPreview(QWidget* frame) {
+    Picture3 = placed(new QWidget(frame), "Picture3", 4800, 240, 4695, 2415);
+    setBackground(Picture3, kDesktopColour);
+    Picture5 = placed(new QWidget(Picture3), "Picture5", 0, 1680, 4695, 255);
+    Picture4 = new QLabel(Picture3);
+    Picture4->setObjectName(QStringLiteral("Picture4"));
+    Picture4->setPixmap(taskbarpicture::draw());
+    Picture4->move(designplace::rect(-120, 1940, 0, 0).topLeft());
+    Picture4->adjustSize();
+
+    NT[0] = label(Picture5, "NT_0", QStringLiteral("Updated at 9:53 PM MSNBC"), 120, 0, 2295, 225);
+    NT[0]->setFont(calibri(9.75, true));
+    NT[1] =
+        label(Picture5, "NT_1", QStringLiteral("Most current news article"), 2760, 0, 2115, 225);
+    NT[1]->setFont(calibri(9.75));
+    for (QLabel* preview : NT)
+        preview->adjustSize();
+
+    for (QWidget* part : {static_cast<QWidget*>(NT[0]), static_cast<QWidget*>(NT[1]), Picture3,
+                          static_cast<QWidget*>(Picture4), Picture5}) {
+        part->setMouseTracking(true);
+        part->installEventFilter(this);
+    }
+}
+
+void frmoption::buildSourceFrame() {
+    auto* frame2 = placed(new QGroupBox(QStringLiteral("News Sources"), this), "Frame2", 120, 3120,
+                          9735, 3255);
+    ListView1 = placed(new SourceList(frame2), "ListView1", 240, 240, 9255, 1815);
+    label(frame2, "Label6", QStringLiteral("Name of News Source:"), 240, 2160, 1815, 255);
+    Text1 = placed(new QLineEdit(frame2), "Text1", 2160, 2160, 6015, 285);
+    connect(button(frame2, "Command4", QStringLiteral("Add Source"), 8280, 2160, 1215, 255),
+            &QPushButton::clicked, this, &frmoption::addSourceClick);
+    label(frame2, "Label7", QStringLiteral("URL of News Source:"), 240, 2520, 1815, 255);
+    Text2 = placed(new QLineEdit(frame2), "Text2", 2160, 2520, 6015, 285);
+    Label8 = label(frame2, "Label8", QString::fromLatin1(kRejection), 240, 2880, 9255, 255);
+    Label8->setAlignment(Qt::AlignCenter);
+    Label8->hide();
+}
+
+void frmoption::load() {
+    Picture1->setKnobLeft(speedknob::leftForSpeed(settings::readNumber(keys::OptionsScrollSpeed)));
+    Picture6->setValue(settings::readColour(keys::OptionsStripColour));
+    Picture7->setValue(settings::readColour(keys::OptionsHeadlineColour));
+    Picture8->setValue(settings::readColour(keys::OptionsLinkColour));
+    showBackground(Picture6->value());
+    repeatTickerStacking();
+    showHeadlineColour(Picture7->value());
+    Option1[settings::read(keys::OptionsTopmostChoice) == "True" ? 0 : 1]->setChecked(true);
+    ListView1->fitColumns();
+    ListView1->loadFromSettings();
+}
+
+void frmoption::repeatTickerStacking() {
+    if (!m_ticker)
+        return;
+    // The ticker's own choice once more; a ticker kept below stays on the desktop.
+    if (settings::readBoolean(keys::Topmost))
+        SetTopmostWindow(m_ticker, true);
+    else
+        AttachToDesktop(m_ticker);
+}
+
+void frmoption::popUp(QPoint anchor) {
+    mnupop->exec(anchor);
+}
+
+void frmoption::showModal() {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect place(QPoint(), size());
+        place.moveCenter(screen->availableGeometry().center());
+        move(place.topLeft());
+    }
+    exec();
+}
+
+void frmoption::moveKnob(std::optional<float> left) {
+    if (!left)
+        return;
+    Picture1->setKnobLeft(*left);
+    settings::write(keys::OptionsScrollSpeed, speedknob::speedText(*left));
+}
+
+void frmoption::slowerClick() {
+    moveKnob(speedknob::slower(Picture1->knobLeft()));
+}
+
+void frmoption::fasterClick() {
+    moveKnob(speedknob::faster(Picture1->knobLeft()));
+}
+
+void frmoption::showBackground(std::int32_t value) {
+    setBackground(Picture5, value);
+}
+
+void frmoption::showHeadlineColour(std::int32_t value) {
+    for (QLabel* preview : NT)
+        setForeground(preview, value);
+}
+
+std::optional<std::int32_t> frmoption::askColour() {
+    if (!CD) {
+        CD = new QColorDialog(this);
+        CD->setObjectName(QStringLiteral("CD"));
+        CD->setCurrentColor(Qt::black);
+    }
+    if (CD->exec() != QDialog::Accepted) {
+        CD->setCurrentColor(colourvalue::toColor(m_lastPicked));
+        return std::nullopt;
+    }
+    m_lastPicked = colourvalue::fromColor(CD->selectedColor());
+    return m_lastPicked;
+}
+
+void frmoption::swatchClick(ColourSwatch* swatch) {
+    const std::optional<std::int32_t> picked = askColour();
+    if (!picked)
+        return;
+    swatch->setValue(*picked);
+    if (swatch == Picture6)
+        showBackground(*picked);
+    else if (swatch == Picture7)
+        showHeadlineColour(*picked);
+}
+
+bool frmoption::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::MouseMove)
+        return QDialog::eventFilter(watched, event);
+    if (watched == NT[1]) {
+        setForeground(NT[1], Picture8->value());
+        return true;
+    }
+    if (watched == NT[0])
+        return true;
+    setForeground(NT[1], Picture7->value());
+    return false;
+}
+
+void frmoption::defaultsClick() {
+    Option1[0]->setChecked(true);
+    Picture6->setValue(kDefaultBackground);
+    showBackground(kDefaultBackground);
+    Picture7->setValue(kDefaultHeadline);
+    showHeadlineColour(kDefaultHeadline);
+    Picture8->setValue(kDefaultLink);
+}
+
+void frmoption::okClick() {
+    settings::write(keys::OptionsStripColour, std::to_string(Picture6->value()));
+    settings::write(keys::OptionsHeadlineColour, std::to_string(Picture7->value()));
+    settings::write(keys::OptionsLinkColour, std::to_string(Picture8->value()));
+    settings::write(keys::OptionsTopmostChoice, Option1[0]->isChecked() ? "True" : "False");
+    emit coloursSaved();
+    // Lets the ticker repaint in its new colours for the moment before it ends.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    programrestart::startNewInstance();
+    programend::now();
+}
+
+void frmoption::addSourceClick() {
+    QString refusal;
+    if (!sourceurl::isNewsSourceUrl(Text2->text())) {
+        refusal = QString::fromLatin1(kRejection);
+    } else if (ListView1->sourceCount() >= newssources::kMaxSources) {
+        refusal = QStringLiteral("The list is full: Feedlark keeps at most %1 news sources.")
+                      .arg(newssources::kMaxSources);
+    } else {
+        ListView1->append(Text1->text(), Text2->text());
+        ListView1->writeToSettings();
+    }
+    Text1->clear();
+    Text2->clear();
+    Label8->setText(refusal);
+    Label8->setVisible(!refusal.isEmpty());
+}
+
+void frmoption::websiteClick() {
+    linkopener::open(QString::fromUtf8(buildsettings::kMakerUrl));
+}
+
+void frmoption::aboutClick() {
+    frmabout about;
+    about.showModal();
+}

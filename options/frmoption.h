@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+class ColourSwatch;
+class PopupMenu;
+class QColorDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class SourceList;
+class SpeedTrack;
+
+// The settings window: the strip's colours, the scroll speed and the
+// stacking, with a preview of the strip, and the list of news sources. It
+// reads the settings file once, at load; the speed buttons write at once,
+// everything else is written by "OK", which restarts the program. It also
+// owns the ticker's pop-up menu.
+//
+// The controls carry their design names as object names ("Command3" is OK).
+class frmoption : public QDialog {
+    Q_OBJECT
+public:
+    // `ticker` is the ticker window, whose stacking the load repeats; it is
+    // not the owner of this window.
+    explicit frmoption(QWidget* ticker = nullptr);
+
+    // The window's load: reads its settings and fills the source list.
+    void load();
+
+    PopupMenu* popupMenu() const { return mnupop; }
+    // Pops the menu up with its left edge at a point of the screen; returns when it closes.
+    void popUp(QPoint anchor);
+    // Shows this window modally, centred on the screen.
+    void showModal();
+
+    // The handlers of the controls.
+    void slowerClick();
+    void fasterClick();
+    void swatchClick(ColourSwatch* swatch);
+    void defaultsClick();
+    void okClick();
+    void addSourceClick();
+    void websiteClick();
+    void aboutClick();
+
+signals:
+    void newsSourceChosen(int index);
+    // "OK" has written the colours: the ticker shows them before the restart.
+    void coloursSaved();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildSpeedRow(QWidget* frame);
+    void buildColourRows(QWidget* frame);
+    void buildPreview(QWidget* frame);
+    void buildSourceFrame();
+    void moveKnob(std::optional<float> left);
+    void showBackground(std::int32_t value);
+    void showHeadlineColour(std::int32_t value);
+    void repeatTickerStacking();
+    std::optional<std::int32_t> askColour();
+
+    QWidget* m_ticker;
+    SpeedTrack* Picture1;
+    ColourSwatch* Picture6;
+    ColourSwatch* Picture7;
+    ColourSwatch* Picture8;
+    std::array<QRadioButton*, 2> Option1{};
+    QWidget* Picture3;
+    QWidget* Picture5;
+    QLabel* Picture4;
+    std::array<QLabel*, 2> NT{};
+    SourceList* ListView1;
+    QLineEdit* Text1;
+    QLineEdit* Text2;
+    QLabel* Label8;
+    QColorDialog* CD = nullptr;
+    std::int32_t m_lastPicked = 0;
+    PopupMenu* mnupop;
+};
