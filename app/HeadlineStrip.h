@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRawFont>
 #include <QStaticText>
 #include <QWidget>
 #include <span>
@@ -34,7 +35,8 @@ public:
     void setLabel(int index, const QString& caption, const QColor& colour, bool bold);
     void setLabelLeft(int index, float left);
     void setLabelColour(int index, const QColor& colour);
-    // Keeps labels 0 to count - 1 and drops the rest; adds empty ones to reach `count`.
+    // Keeps labels 0 to count - 1 and drops the rest; adds empty ones to reach
+    // `count`. A rebuild of the chain starts here.
     void resizeLabels(int count);
 
     // The positions, for the scroll; call positionsChanged() after moving them.
@@ -64,6 +66,7 @@ private:
         int pixelLeft = 0;  // where it was last painted
     };
     int pixelLeftOf(int index) const;
+    int textWidth(const QString& caption, bool bold);
     bool isVisibleAt(int pixelLeft, int pixelWidth) const;
 
     std::vector<Label> m_labels;
@@ -71,6 +74,10 @@ private:
     std::vector<Drawn> m_drawn;
     QFont m_font;
     QFont m_boldFont;
+    QRawFont m_rawFont;
+    QRawFont m_boldRawFont;
     QColor m_background;
     int m_pressedLabel = -1;
+    static constexpr qsizetype kExactMeasureBudget = 200'000;  // characters per rebuild
+    qsizetype m_exactMeasureBudget = kExactMeasureBudget;
 };

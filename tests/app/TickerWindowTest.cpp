@@ -5,6 +5,7 @@
 #include "tests/support/QtPrinting.h"
 
 #include <QDesktopServices>
+#include <QFontMetricsF>
 #include <QTest>
 #include <QToolButton>
 
@@ -184,6 +185,40 @@ TEST_F(TickerWindow, LayoutFillsTheScreenWidthAboveItsBottom) {
     EXPECT_EQ(strip()->width(), screen.width() - 24 - 32);
     EXPECT_EQ(window.exitButton()->x(), screen.width() - 16 - 8);
     EXPECT_EQ(window.optionButton()->x(), screen.width() - 16 - 8 - 8 - 16);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeadlineStrip, LabelWidthsFitTheirTextExactlyInOrdinaryFeeds) {
+    HeadlineStrip strip;
+    const QStringList captions = {
+        "Ordinary headline about the day's news",
+        "Caf\u00e9 owners & bakers report a record \u201cmorning\u201d \u2013 again",
+        "Kerning pairs: AVA Wa To Ty LT",
+        "Ligatures: office, affluent, fjord",
+        "\u65e5\u672c\u8a9e\u306e\u898b\u51fa\u3057 mixed with Latin",
+        "\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645"};
+    strip.resizeLabels(1);
+    for (bool bold : {false, true}) {
+        for (const QString& caption : captions) {
+            strip.setLabel(0, caption, Qt::black, bold);
+            const qreal exact = QFontMetricsF(strip.labelFont(bold)).horizontalAdvance(caption);
+            EXPECT_EQ(strip.extent(0).width / 15, std::ceil(exact)) << caption.toStdString();
+        }
+    }
+}
+
+TEST(HeadlineStrip, HugeFeedsGetCloseWidthsCheaply) {
+    HeadlineStrip strip;
+    strip.resizeLabels(2);
+    strip.setLabel(0, QString(250'000, 'x'), Qt::black, false);  // uses up the exact measuring
+    const QString caption = "Kerning pairs: AVA Wa To Ty LT, ligatures: office, affluent";
+    strip.setLabel(1, caption, Qt::black, false);
+    const qreal exact = QFontMetricsF(strip.labelFont(false)).horizontalAdvance(caption);
+    EXPECT_GE(strip.extent(1).width / 15, std::floor(exact));
+    EXPECT_LE(strip.extent(1).width / 15, exact + 8);
 }
 
 }  // namespace
