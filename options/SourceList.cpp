@@ -26,6 +26,7 @@ SourceList::SourceList(QWidget* parent) : QTreeWidget(parent) {
     setHeaderLabels({QString(), QString(), QString()});
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
+    header()->setMinimumSectionSize(0);  // the number column is narrower than the style's minimum
     setRootIsDecorated(false);
     setSortingEnabled(false);
     setUniformRowHeights(true);

@@ -193,7 +193,15 @@ void frmoption::repeatTickerStacking() {
 }
 
 void frmoption::popUp(QPoint anchor) {
-    mnupop->exec(anchor);
+    // The menu's left edge goes to the anchor; where there is no room below
+    // it, as above a strip at the bottom of the screen, it opens upwards.
+    QPoint place = anchor;
+    const int height = mnupop->sizeHint().height();
+    if (const QScreen* screen = QGuiApplication::screenAt(anchor)) {
+        if (anchor.y() + height > screen->availableGeometry().bottom() + 1)
+            place.setY(anchor.y() - height);
+    }
+    mnupop->exec(place);
 }
 
 void frmoption::showModal() {

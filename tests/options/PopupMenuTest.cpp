@@ -1,0 +1,135 @@
+// The ticker's pop-up menu: where the options button shows it, its entries
+// for 0, 1 and 3 news sources, and what each entry does.
+#include <gtest/gtest.h>
+
+#include "tests/support/QtPrinting.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "BuildSettings.h"
+#include "about/frmabout.h"
+#include "app/frmmain.h"
+#include "options/PopupMenu.h"
+#include "options/frmoption.h"
+#include "tests/options/ModalAnswer.h"
+#include "tests/options/UrlSink.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+// No test may reach the internet: every source that start-up could fetch is
+// an address on this machine where nothing listens.
+const QByteArray kNowhere = "http://127.0.0.1:9/feed.xml";
+
+QStringList visibleTexts(const QMenu* menu) {
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        if (action->isVisible())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    return texts;
+}
+
+bool settingsWindowLoaded() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("frmoption"))
+            return true;
+    }
+    return false;
+}
+
+class OptionsMenu : public ::testing::Test {
+protected:
+    void start(const QByteArray& feedSection) {
+        folder.write("settings.dat", "[Feed]\r\n" + feedSection + "1a=" + kNowhere + "\r\n");
+        ticker.load();
+        ticker.scrollTimer().stop();
+    }
+    PopupMenu* menu() { return ticker.settingsWindow().popupMenu(); }
+
+    TempFolder folder;
+    frmmain ticker;
+};
+
+TEST_F(OptionsMenu, EntriesInOrder) {
+    start("");
+    EXPECT_EQ(visibleTexts(menu()),
+              QStringList({"Settings", "-", "News Source", "-", "Quorvane's Website", "About"}));
+}
+
+TEST_F(OptionsMenu, ThreeSourcesReplaceBlank) {
+    start("num=3\r\n1=World & Nation\r\n2=Local\r\n");
+    EXPECT_TRUE(settingsWindowLoaded()) << "the entries load the settings window at start-up";
+    EXPECT_EQ(visibleTexts(menu()->newsMenu()), QStringList({"World && Nation", "Local", "MSNBC"}));
+    QSignalSpy chosen(&ticker.settingsWindow(), &frmoption::newsSourceChosen);
+    menu()->newsSourceEntries()[2]->trigger();
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen[0][0].toInt(), 2);
+}
+
+TEST_F(OptionsMenu, OneSourceByDefault) {
+    start("");
+    EXPECT_EQ(visibleTexts(menu()->newsMenu()), QStringList({"MSNBC"}));
+}
+
+TEST_F(OptionsMenu, NoSourceLeavesBlankAndTheWindowUnloaded) {
+    start("num=0\r\n");
+    EXPECT_FALSE(settingsWindowLoaded());
+    EXPECT_EQ(visibleTexts(menu()->newsMenu()), QStringList({"Blank"}));
+    QSignalSpy chosen(&ticker.settingsWindow(), &frmoption::newsSourceChosen);
+    menu()->newsSourceEntries()[0]->trigger();
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen[0][0].toInt(), 0);
+}
+
+TEST_F(OptionsMenu, ManySourcesStayAUsableMenu) {
+    start("num=30000\r\n");
+    EXPECT_EQ(menu()->newsMenu()->actions().size(), 101);  // "Blank" and 100 sources
+}
+
+TEST_F(OptionsMenu, OptionsButtonPopsTheMenuUpAtItsAnchor) {
+    start("");
+    ticker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ticker));
+    QToolButton* button = ticker.optionButton();
+    const QPoint anchor = button->mapToGlobal(QPoint(button->width() / 2, 0));
+    QWidget* shown = nullptr;
+    QRect place;
+    QTimer::singleShot(0, [&] {
+        shown = QApplication::activePopupWidget();
+        if (shown) {
+            place = shown->geometry();
+            shown->close();
+        }
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(shown, menu());
+    // The strip sits at the screen's bottom, so the menu opens upwards from the anchor.
+    EXPECT_EQ(place.bottom() + 1, anchor.y());
+    EXPECT_LE(place.left(), anchor.x());
+    EXPECT_TRUE(ticker.screen()->geometry().contains(place));
+}
+
+TEST_F(OptionsMenu, WebsiteEntryOpensTheMakersSite) {
+    start("");
+    UrlSink browser;
+    menu()->actions()[4]->trigger();
+    EXPECT_EQ(browser.opened, QStringList({QString::fromUtf8(buildsettings::kMakerUrl)}));
+}
+
+TEST_F(OptionsMenu, SettingsAndAboutShowTheirWindowsModally) {
+    start("");
+    QString shown;
+    answerNextModal([&](QWidget* modal) { shown = modal ? modal->objectName() : QString(); });
+    menu()->actions()[0]->trigger();
+    EXPECT_EQ(shown, "frmoption");
+
+    answerNextModal([&](QWidget* modal) { shown = modal ? modal->objectName() : QString(); });
+    menu()->actions()[5]->trigger();
+    EXPECT_EQ(shown, "frmabout");
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// The news source list of the settings window: what it shows and what adding
+// a source writes or refuses.
+#include <gtest/gtest.h>
+
+#include "tests/support/QtPrinting.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "BuildSettings.h"
+#include "options/NewsSources.h"
+#include "options/SourceList.h"
+#include "options/frmoption.h"
+#include "settings/Settings.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+const QString kRejection =
+    "This is not a valid URL for a news source! It must end in either .xml or .rss!";
+const QByteArray kDefaultUrl = buildsettings::kDefaultFeedUrl;
+
+class SourceListInWindow : public ::testing::Test {
+protected:
+    void load(const QByteArray& file) {
+        folder.write("settings.dat", file);
+        window.load();
+    }
+    SourceList* list() { return window.findChild<SourceList*>("ListView1"); }
+    QLabel* message() { return window.findChild<QLabel*>("Label8"); }
+    void add(const QString& name, const QString& url) {
+        window.findChild<QLineEdit*>("Text1")->setText(name);
+        window.findChild<QLineEdit*>("Text2")->setText(url);
+        window.findChild<QPushButton*>("Command4")->click();
+    }
+    QStringList row(int number) {
+        QTreeWidgetItem* item = list()->topLevelItem(number - 1);
+        return {item->text(0), item->text(1), item->text(2)};
+    }
+    bool fieldsEmpty() {
+        return window.findChild<QLineEdit*>("Text1")->text().isEmpty() &&
+               window.findChild<QLineEdit*>("Text2")->text().isEmpty();
+    }
+
+    TempFolder folder;
+    frmoption window;
+};
+
+TEST_F(SourceListInWindow, ShowsTheStoredSourcesInThreeColumns) {
+    load("[Feed]\r\nnum=3\r\n1=World\r\n1a=http://127.0.0.1/w.xml\r\n2=Local\r\n");
+    ASSERT_EQ(list()->sourceCount(), 3);
+    EXPECT_EQ(row(1), QStringList({"1", "World", "http://127.0.0.1/w.xml"}));
+    EXPECT_EQ(row(2), QStringList({"2", "Local", QString(kDefaultUrl)}));
+    EXPECT_EQ(row(3), QStringList({"3", "msnbc.com", QString(kDefaultUrl)}));
+    EXPECT_EQ(list()->columnWidth(0), 13);
+    EXPECT_EQ(list()->columnWidth(1), 195);
+    EXPECT_EQ(list()->columnWidth(2), 390);
+    for (int column = 0; column < 3; ++column)
+        EXPECT_TRUE(list()->headerItem()->text(column).isEmpty());
+}
+
+TEST_F(SourceListInWindow, SourceCountsThatMakeNoSenseLeaveAUsableList) {
+    const struct {
+        const char* num;
+        int shown;
+    } cases[] = {{"-3", 0}, {"lots", 1}, {"100000", 1}, {"30000", newssources::kMaxSources}};
+    load("");
+    for (const auto& c : cases) {
+        settings::write("Feed", "num", c.num);
+        window.load();
+        EXPECT_EQ(list()->sourceCount(), c.shown) << c.num;
+    }
+}
+
+TEST_F(SourceListInWindow, AddingToAFreshFileWritesEverySource) {
+    load("");
+    add("Local news", "http://127.0.0.1/local.rss");
+    EXPECT_EQ(folder.read("settings.dat"),
+              "[Feed]\r\nnum=2\r\n1=msnbc.com\r\n1a=" + kDefaultUrl +
+                  "\r\n2=Local news\r\n2a=http://127.0.0.1/local.rss\r\n");
+    EXPECT_EQ(row(2), QStringList({"2", "Local news", "http://127.0.0.1/local.rss"}));
+    EXPECT_TRUE(fieldsEmpty());
+    EXPECT_FALSE(message()->isVisibleTo(&window));
+}
+
+TEST_F(SourceListInWindow, AddingToAnEmptyListAcceptsAnEmptyName) {
+    load("[Feed]\r\nnum=0\r\n");
+    EXPECT_EQ(list()->sourceCount(), 0);
+    add("", "feeds/today.xml");
+    EXPECT_EQ(folder.read("settings.dat"), "[Feed]\r\nnum=1\r\n1=\r\n1a=feeds/today.xml\r\n");
+    EXPECT_EQ(row(1), QStringList({"1", "", "feeds/today.xml"}));
+}
+
+TEST_F(SourceListInWindow, ListRewritesSourcesThatTheFileLostSinceLoad) {
+    load("[Feed]\r\nnum=2\r\n1=A\r\n1a=a.xml\r\n2=B\r\n2a=b.xml\r\n");
+    folder.write("settings.dat", "[Feed]\r\nnum=2\r\n1=changed\r\n");
+    // Another program's change is seen once the file's watch reports it.
+    ASSERT_TRUE(QTest::qWaitFor([] { return settings::read("Feed", "1", "") == "changed"; }));
+    add("C", "c.rss");
+    EXPECT_EQ(folder.read("settings.dat"),
+              "[Feed]\r\nnum=3\r\n1=A\r\n1a=a.xml\r\n2=B\r\n2a=b.xml\r\n3=C\r\n3a=c.rss\r\n");
+}
+
+TEST_F(SourceListInWindow, RejectedAddressShowsTheMessageUntilAnAcceptedOne) {
+    load("[Feed]\r\nnum=1\r\n1=A\r\n1a=a.xml\r\n");
+    const QByteArray before = folder.read("settings.dat");
+    add("Bad", "http://127.0.0.1/feed.XML");
+    EXPECT_TRUE(message()->isVisibleTo(&window));
+    EXPECT_EQ(message()->text(), kRejection);
+    EXPECT_TRUE(fieldsEmpty());
+    EXPECT_EQ(list()->sourceCount(), 1);
+    EXPECT_EQ(folder.read("settings.dat"), before);
+
+    add("Good", "http://127.0.0.1/feed.xml");
+    EXPECT_FALSE(message()->isVisibleTo(&window));
+    EXPECT_EQ(list()->sourceCount(), 2);
+}
+
+TEST_F(SourceListInWindow, FullListRefusesAnotherSource) {
+    QByteArray file = "[Feed]\r\nnum=100\r\n";
+    for (int n = 1; n <= 100; ++n)
+        file += QByteArray::number(n) + "=S\r\n" + QByteArray::number(n) + "a=s.xml\r\n";
+    load(file);
+    add("One more", "http://127.0.0.1/more.xml");
+    EXPECT_EQ(list()->sourceCount(), 100);
+    EXPECT_EQ(folder.read("settings.dat"), file);
+    EXPECT_TRUE(message()->isVisibleTo(&window));
+    EXPECT_TRUE(message()->text().contains("100"));
+    EXPECT_TRUE(fieldsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// Switching the news source: the download from a real HTTP server on
+// 127.0.0.1, the new headlines, the recorded choice, and choices made while a
+// download runs.
+#include <gtest/gtest.h>
+
+#include "tests/support/QtPrinting.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include "app/HeadlineStrip.h"
+#include "app/frmmain.h"
+#include "feed/Download.h"
+#include "options/PopupMenu.h"
+#include "options/frmoption.h"
+#include "settings/Settings.h"
+#include "tests/options/FeedServer.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+QByteArray feed(const char* title, std::initializer_list<const char*> headlines) {
+    QByteArray text = QByteArray("<rss><channel><title>") + title + "</title>\r\n";
+    for (const char* headline : headlines)
+        text +=
+            QByteArray("<item><title>") + headline + "</title><link>https://e.x/</link></item>\r\n";
+    return text + "</channel></rss>\r\n";
+}
+
+class SourceSwitch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.isListening());
+        server.put("a.xml", feed("Alpha", {"A one", "A two"}));
+        server.put("b.xml", feed("Beta", {"B one"}));
+        server.put("c.xml", feed("Gamma", {"C one", "C two", "C three"}));
+        server.put("d.xml", feed("Delta", {"D one"}));
+    }
+    // Sources 1 to n at these paths of the server; source 1 is current.
+    void start(std::initializer_list<const char*> paths) {
+        QByteArray file = "[Feed]\r\nnum=" + QByteArray::number(qsizetype(paths.size())) + "\r\n";
+        int number = 0;
+        for (const char* path : paths) {
+            ++number;
+            file += QByteArray::number(number) + "=Source " + QByteArray::number(number) + "\r\n" +
+                    QByteArray::number(number) + "a=" + server.url(path).toUtf8() + "\r\n";
+        }
+        folder.write("settings.dat", file);
+        folder.write("feed.xml", feed("Cached", {"Cached one"}));
+        ticker.load();
+        ticker.scrollTimer().stop();
+    }
+    QStringList headlines() {
+        QStringList captions;
+        for (int i = 1; i < ticker.strip()->labelCount(); ++i)
+            captions << ticker.strip()->label(i).caption;
+        return captions;
+    }
+    std::string currentSource() { return settings::read("Load", "feed", "(missing)"); }
+
+    FeedServer server;
+    TempFolder folder;
+    frmmain ticker;
+};
+
+TEST_F(SourceSwitch, ShowsTheChosenSourceAndRecordsIt) {
+    start({"/a.xml", "/b.xml"});
+    ticker.MNU(2);
+    EXPECT_EQ(headlines(), QStringList({"B one"}));
+    EXPECT_TRUE(ticker.strip()->label(0).caption.endsWith("Beta"));
+    EXPECT_EQ(folder.read("feed.xml"), feed("Beta", {"B one"}));
+    EXPECT_EQ(currentSource(), "2");
+}
+
+TEST_F(SourceSwitch, MenuEntrySwitchesOnceTheMenuHasClosed) {
+    start({"/a.xml", "/b.xml", "/c.xml"});
+    ticker.settingsWindow().popupMenu()->newsSourceEntries()[3]->trigger();
+    EXPECT_NE(currentSource(), "3");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return currentSource() == "3"; }));
+    EXPECT_EQ(headlines(), QStringList({"C one", "C two", "C three"}));
+}
+
+TEST_F(SourceSwitch, FailedDownloadKeepsTheCachedFeed) {
+    start({"/a.xml", "/missing.xml"});
+    ticker.MNU(1);
+    ticker.MNU(2);
+    EXPECT_EQ(headlines(), QStringList({"A one", "A two"}));
+    EXPECT_EQ(currentSource(), "2");
+}
+
+TEST_F(SourceSwitch, ChoicesDuringASwitchCollapseToTheLatest) {
+    start({"/a.xml", "/slow/b.xml", "/c.xml", "/d.xml"});
+    bool choseDuringDownload = false;
+    QTimer::singleShot(100, [&] {
+        choseDuringDownload = isDownloadRunning();
+        ticker.MNU(3);
+        ticker.MNU(4);
+        // Neither runs inside the running download.
+        EXPECT_EQ(currentSource(), "(missing)");
+    });
+    ticker.MNU(2);
+    EXPECT_TRUE(choseDuringDownload);
+    EXPECT_EQ(headlines(), QStringList({"D one"}));
+    EXPECT_EQ(currentSource(), "4");
+    const QStringList asked = server.requests();
+    EXPECT_TRUE(asked.contains("/slow/b.xml"));
+    EXPECT_TRUE(asked.contains("/d.xml"));
+    EXPECT_FALSE(asked.contains("/c.xml")) << asked.join(' ').toStdString();
+}
+
+TEST_F(SourceSwitch, ChoiceDuringAnotherDownloadWaitsForIt) {
+    start({"/a.xml", "/b.xml"});
+    QTimer::singleShot(100, [&] { ticker.MNU(2); });
+    EXPECT_TRUE(DownloadAFile(folder.file("other.xml"), server.url("/slow/c.xml")));
+    EXPECT_NE(currentSource(), "2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return currentSource() == "2"; }));
+    EXPECT_EQ(headlines(), QStringList({"B one"}));
+}
+
+}  // namespace
