@@ -24,7 +24,7 @@ public:
 private:
     size_t accept(const char* data, size_t bytes);
 
-    static constexpr qsizetype kHeldLimit = 64 * 1024;
+    static constexpr qsizetype kHeldLimit = 256 * 1024;
 
     std::vector<char> m_bytes;
     qsizetype m_consumed = 0;

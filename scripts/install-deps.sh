@@ -6,7 +6,7 @@ packages=(
     # build
     cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libcurl4-openssl-dev libssl-dev
     # tests and benchmarks
-    libgtest-dev googletest libbenchmark-dev python3 python3-pyftpdlib openssl
+    libgtest-dev googletest libbenchmark-dev python3 python3-pyftpdlib openssl curl time
     # the font the windows ask for, and a real desktop for the end-to-end tests
     fonts-crosextra-carlito xvfb openbox tint2 xdotool x11-utils wmctrl imagemagick xdg-utils procps
 )

@@ -1,0 +1,125 @@
+"""The download at start-up as a user sees it: with [Feed] "1a" pointing at a
+server on 127.0.0.1, the strip shows that server's headlines; when the
+server fails, it shows the headlines of the feed.xml that was there before."""
+
+import os
+import shutil
+import threading
+import time
+import unittest
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+from desktop import Desktop, PANEL_HEIGHT, SCREEN_HEIGHT, SCREEN_WIDTH, program_folder, replace_file, rss, wait_until
+
+STRIP_HEIGHT = 16
+STRIP_TOP = SCREEN_HEIGHT - PANEL_HEIGHT - STRIP_HEIGHT
+
+OLD_FEED = rss("Old News", [(f"Old headline number {n} kept from before", f"https://old.example/{n}")
+                            for n in range(1, 11)])
+NEW_FEED = rss("New News", [(f"New headline number {n} from the server", f"https://new.example/{n}")
+                            for n in range(1, 11)])
+
+
+def is_dark(pixel):
+    return sum(pixel) < 150
+
+
+class FeedServer:
+    """Answers every GET with one status and body, and notes each request's path and agent."""
+
+    def __init__(self, status, body):
+        self.requests = []
+        server = self
+
+        class Handler(BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.1"
+
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                server.requests.append((self.path, self.headers.get("User-Agent")))
+                self.send_response(status)
+                self.send_header("Content-Type", "application/rss+xml")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+        class Server(ThreadingHTTPServer):
+            daemon_threads = True
+
+            def handle_error(self, request, client_address):
+                pass  # the size probe hangs up once it has the headers
+
+        self.httpd = Server(("127.0.0.1", 0), Handler)
+        self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/feed.xml"
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+class DownloadAtStart(unittest.TestCase):
+    def setUp(self):
+        self.desktop = Desktop()
+        self.desktop.start()
+        self.addCleanup(self.desktop.stop)
+
+    def start(self, server):
+        executable = program_folder(OLD_FEED, f"[Settings]\n2=0\n3=255\n[Feed]\n1a={server.url}\n")
+        self.folder = os.path.dirname(executable)
+        self.addCleanup(shutil.rmtree, self.folder, True)
+        process = self.desktop.start_program(executable)
+        self.addCleanup(self.stop_program, process)
+        self.assertIsNotNone(self.desktop.find_window("Feedlark", timeout=30), "the strip did not appear")
+
+    @staticmethod
+    def stop_program(process):
+        if process.poll() is None:
+            process.terminate()
+            process.wait(10)
+
+    def feed_file(self):
+        with open(os.path.join(self.folder, "feed.xml"), "rb") as feed:
+            return feed.read()
+
+    def strip_band(self):
+        return self.desktop.screenshot().row(STRIP_TOP + 8, 0, SCREEN_WIDTH - 60)
+
+    def link_of_a_headline_in_view(self):
+        """Lets the headlines run into view, stops them, clicks one and returns
+        the address handed to the browser."""
+        settings = os.path.join(self.folder, "settings.dat")
+        replace_file(settings, "[Settings]\r\n2=0\r\n3=255\r\nspeed=80\r\n")
+        text_columns = lambda: [x for x, p in enumerate(self.strip_band()) if is_dark(p)]
+        self.assertTrue(wait_until(lambda: (lambda c: c and c[-1] - c[0] > 700)(text_columns()), 20),
+                        "no headlines ran into view")
+        replace_file(settings, "[Settings]\r\n2=0\r\n3=255\r\nspeed=0\r\n")
+        time.sleep(0.5)
+        self.desktop.clear_opened_urls()
+        self.desktop.move_pointer(text_columns()[-1] - 30, STRIP_TOP + 8)
+        self.desktop.click()
+        self.assertTrue(wait_until(lambda: self.desktop.opened_urls(), 5), "no link was opened")
+        return self.desktop.opened_urls()[0]
+
+    def test_strip_shows_the_headlines_of_the_current_source(self):
+        server = FeedServer(200, NEW_FEED)
+        self.addCleanup(server.close)
+        self.start(server)
+        self.assertEqual(self.feed_file(), NEW_FEED)
+        # The size probe and the transfer, both under the program's agent name.
+        self.assertEqual(server.requests, [("/feed.xml", "Downloader Demo")] * 2)
+        self.assertRegex(self.link_of_a_headline_in_view(), r"^https://new\.example/\d+$")
+
+    def test_failed_download_keeps_the_previous_headlines(self):
+        server = FeedServer(500, b"<html><body>Internal Server Error</body></html>")
+        self.addCleanup(server.close)
+        self.start(server)
+        self.assertEqual(self.feed_file(), OLD_FEED)
+        self.assertTrue(server.requests, "the program never asked the server")
+        self.assertRegex(self.link_of_a_headline_in_view(), r"^https://old\.example/\d+$")
+
+
+if __name__ == "__main__":
+    unittest.main()
