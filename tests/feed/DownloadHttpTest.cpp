@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
@@ -205,6 +206,28 @@ TEST_F(DownloadHttp, SecondCallWhileOneRunsReturnsFalseAndTouchesNothing) {
     EXPECT_EQ(m_folder.read(QStringLiteral("feed.xml")), patternBytes(20000));
     // Once the first has ended, the same call goes through.
     EXPECT_TRUE(DownloadAFile(nestedTarget, url(QStringLiteral("/body/700?case=after"))));
+}
+
+TEST_F(DownloadHttp, ModalLoopLongerThanTheStallTimeoutDoesNotBreakTheTransfer) {
+    // A menu or a dialog opened from inside the pump runs its own event loop;
+    // the transfer holds still meanwhile and goes on afterwards.
+    m_folder.write(QStringLiteral("feed.xml"), kOldFeed);
+    bool modalRan = false;
+    QTimer watcher;
+    watcher.setInterval(10);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (modalRan || requests(QStringLiteral("case=modal")).size() < 2)
+            return;  // the transfer has not begun yet
+        modalRan = true;
+        QEventLoop modal;
+        QTimer::singleShot(1500, &modal, &QEventLoop::quit);
+        modal.exec();
+    });
+    watcher.start();
+
+    EXPECT_TRUE(DownloadAFile(m_target, url(QStringLiteral("/body/5242880?case=modal"))));
+    EXPECT_TRUE(modalRan);
+    EXPECT_EQ(m_folder.read(QStringLiteral("feed.xml")), patternBytes(5242880));
 }
 
 TEST_F(DownloadHttp, TargetThatCannotBeWrittenGivesFalse) {

@@ -17,6 +17,8 @@ QString serverPython() {
 }  // namespace
 
 ServerProcess::ServerProcess(const QString& script, const QStringList& arguments) {
+    // The tests talk to their own servers directly, whatever proxy the machine sets.
+    qputenv("no_proxy", "127.0.0.1");
     m_process.start(
         serverPython(),
         QStringList{QStringLiteral(FEEDLARK_SOURCE_DIR "/tests/servers/") + script} + arguments);
