@@ -5,15 +5,20 @@
 #include "tests/support/QtPrinting.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
 #include "BuildSettings.h"
 #include "about/frmabout.h"
+#include "app/HeadlineStrip.h"
 #include "app/frmmain.h"
 #include "options/PopupMenu.h"
 #include "options/frmoption.h"
+#include "platform/ColourValue.h"
+#include "platform/ProgramEnd.h"
+#include "platform/ProgramRestart.h"
 #include "tests/options/ModalAnswer.h"
 #include "tests/options/UrlSink.h"
 #include "tests/support/TempFolder.h"
@@ -130,6 +135,27 @@ TEST_F(OptionsMenu, SettingsAndAboutShowTheirWindowsModally) {
     answerNextModal([&](QWidget* modal) { shown = modal ? modal->objectName() : QString(); });
     menu()->actions()[5]->trigger();
     EXPECT_EQ(shown, "frmabout");
+}
+
+TEST_F(OptionsMenu, OkRecoloursTheRunningTickerBeforeTheRestart) {
+    start("");
+    ticker.setFeedText("<title>T</title><item><title>A</title></item>\r\n", true);
+    ticker.LoadNews();
+    QColor stripAtRestart, headlineAtRestart;
+    programrestart::setReplacement([&] {
+        stripAtRestart = ticker.palette().color(QPalette::Window);
+        headlineAtRestart = ticker.strip()->label(1).colour;
+        return true;
+    });
+    programend::setReplacement([] {});
+    frmoption& settingsWindow = ticker.settingsWindow();
+    settingsWindow.findChild<QPushButton*>("Command5")->click();
+    settingsWindow.findChild<QPushButton*>("Command3")->click();
+    programrestart::setReplacement({});
+    programend::setReplacement({});
+    EXPECT_EQ(stripAtRestart, colourvalue::toColor(14963227));
+    EXPECT_EQ(headlineAtRestart, colourvalue::toColor(-2147483643));
+    EXPECT_EQ(ticker.strip()->label(0).colour, colourvalue::toColor(-2147483643));
 }
 
 }  // namespace
