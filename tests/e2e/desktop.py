@@ -274,7 +274,11 @@ def main(argv):
     if len(argv) != 4 or argv[1] != "screenshot":
         print(__doc__)
         return 2
-    executable, out = os.path.abspath(argv[2]), os.path.abspath(argv[3])
+    out = os.path.abspath(argv[3])
+    source = os.path.dirname(os.path.abspath(argv[2]))
+    os.environ["FEEDLARK_BINARY"] = os.path.abspath(argv[2])
+    with open(os.path.join(source, "feed.xml"), "rb") as feed:
+        executable = program_folder(feed.read(), "[Settings]\nspeed=40\n")
     with Desktop() as desktop:
         program = desktop.start_program(executable)
         try:
@@ -286,6 +290,7 @@ def main(argv):
         finally:
             program.terminate()
             program.wait(10)
+            shutil.rmtree(os.path.dirname(executable), ignore_errors=True)
     return 0
 
 
@@ -293,18 +298,35 @@ if __name__ == "__main__":
     sys.exit(main(sys.argv))
 
 
+# Tests keep all traffic on this machine: a source without a URL of its own
+# would be fetched from the default news service, so it points at a closed port.
+CLOSED_LOCAL_FEED = "http://127.0.0.1:9/feed.xml"
+
+
+def with_local_default_source(settings):
+    """The settings text with [Feed] "1a" pointing at a closed local port, unless it names one."""
+    lines = (settings or "").splitlines()
+    if any(line.strip().lower().startswith("1a=") for line in lines):
+        return settings
+    for index, line in enumerate(lines):
+        if line.strip().lower() == "[feed]":
+            lines.insert(index + 1, "1a=" + CLOSED_LOCAL_FEED)
+            return "\n".join(lines) + "\n"
+    return "\n".join(lines + ["[Feed]", "1a=" + CLOSED_LOCAL_FEED]) + "\n"
+
+
 def program_folder(feed=None, settings=None):
     """A fresh folder holding a copy of the program under test, with the given
-    feed.xml bytes and settings.dat text (each left out when None)."""
+    feed.xml bytes and settings.dat text (feed.xml left out when None). The
+    settings always name a local URL for source 1 (see CLOSED_LOCAL_FEED)."""
     folder = tempfile.mkdtemp(prefix="feedlark-app-")
     executable = os.path.join(folder, "Feedlark")
     shutil.copy2(os.environ["FEEDLARK_BINARY"], executable)
     if feed is not None:
         with open(os.path.join(folder, "feed.xml"), "wb") as out:
             out.write(feed)
-    if settings is not None:
-        with open(os.path.join(folder, "settings.dat"), "w", newline="") as out:
-            out.write(settings.replace("\n", "\r\n"))
+    with open(os.path.join(folder, "settings.dat"), "w", newline="") as out:
+        out.write(with_local_default_source(settings).replace("\n", "\r\n"))
     return executable
 
 

@@ -156,7 +156,8 @@ class TickerOnDesktop(unittest.TestCase):
                 window = self.start(feed, "[Settings]\n1=blue\n2=x\nspeed=fast\n[Feed]\n1a=" + "y" * 300 + "\n")
                 self.assertEqual(self.desktop.geometry(window), (0, STRIP_TOP, SCREEN_WIDTH, STRIP_HEIGHT))
                 # Still responsive: it follows a change of its settings file within moments.
-                replace_file(os.path.join(self.folder, "settings.dat"), "[Settings]\r\nspeed=80\r\n")
+                replace_file(os.path.join(self.folder, "settings.dat"),
+                             "[Settings]\r\nspeed=80\r\n[Feed]\r\n1a=http://127.0.0.1:9/\r\n")
                 first = self.strip_band()
                 self.assertTrue(wait_until(lambda: self.strip_band() != first, 10), "the strip is frozen")
                 self.assertIsNone(self.process.poll())
