@@ -19,6 +19,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/WindowLayer.h"
 #include "settings/Settings.h"
+#include "update/MakeSure.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ frmmain::frmmain(QWidget* parent)
 void frmmain::load() {
     Timer1.start();
     settings::write(keys::Version, keys::kProgramVersion);
+    // Either returns, or hands over to a newer version and ends the program.
+    MakeSure();
 
     applyColours();
     windowlayer::makeDockedStrip(this);

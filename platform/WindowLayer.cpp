@@ -82,6 +82,10 @@ void makeDockedStrip(QWidget* window) {
     window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                            Qt::NoDropShadowWindowHint);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
+    keepOffTaskbar(window);
+}
+
+void keepOffTaskbar(QWidget* window) {
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         window->installEventFilter(new SkipTaskbarOnShow(window));
 }

@@ -10,6 +10,9 @@ namespace windowlayer {
 // Call before the window is first shown.
 void makeDockedStrip(QWidget* window);
 
+// Keeps a window without a task-bar button whenever it is shown.
+void keepOffTaskbar(QWidget* window);
+
 }  // namespace windowlayer
 
 // Puts the window into the topmost layer, or takes it out, without moving it.

@@ -1,0 +1,63 @@
+#include "tests/update/TestAuthority.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+QString sourceFile(const char* relative) {
+    return QStringLiteral(FEEDLARK_SOURCE_DIR "/") + QLatin1String(relative);
+}
+
+QByteArray readAll(const QString& path) {
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return in.readAll();
+}
+
+}  // namespace
+
+void runOrFail(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        qFatal("%s %s failed", qPrintable(program), qPrintable(arguments.join(QLatin1Char(' '))));
+}
+
+const TestAuthority& TestAuthority::instance() {
+    static const TestAuthority authority;
+    return authority;
+}
+
+TestAuthority::TestAuthority() {
+    runOrFail(QStringLiteral("bash"), {sourceFile("tests/update/make-test-authority.sh"),
+                                       m_folder.path(), publisherName()});
+}
+
+QByteArray TestAuthority::trustedPem() const {
+    return readAll(file(QStringLiteral("authority.pem")));
+}
+
+UpdateSource TestAuthority::source(const QString& folderUrl) const {
+    return {folderUrl, trustedPem(), publisherName()};
+}
+
+QByteArray TestAuthority::sign(const QByteArray& payload, const QString& signer) const {
+    const QTemporaryDir work;
+    const QString unsigned_ = work.filePath(QStringLiteral("payload"));
+    const QString signed_ = work.filePath(QStringLiteral("signed"));
+    QFile out(unsigned_);
+    if (!out.open(QIODevice::WriteOnly) || out.write(payload) != payload.size())
+        qFatal("cannot write %s", qPrintable(unsigned_));
+    out.close();
+    QStringList arguments{sourceFile("scripts/sign-update")};
+    if (signer == QLatin1String("chained"))
+        arguments << QStringLiteral("--chain") << file(QStringLiteral("intermediate.pem"));
+    arguments << unsigned_ << file(signer + QStringLiteral(".pem"))
+              << file(signer + QStringLiteral(".key")) << signed_;
+    runOrFail(QStringLiteral("bash"), arguments);
+    return readAll(signed_);
+}
