@@ -9,6 +9,8 @@ packages=(
     libgtest-dev googletest libbenchmark-dev python3 python3-pyftpdlib openssl curl time
     # the font the windows ask for, and a real desktop for the end-to-end tests
     fonts-crosextra-carlito xvfb openbox tint2 xdotool x11-utils wmctrl imagemagick xdg-utils procps
+    # the update tests run the program in a network namespace of its own
+    iproute2 util-linux
 )
 
 missing=()
