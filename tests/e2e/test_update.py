@@ -77,7 +77,7 @@ class TestBuild:
         subprocess.run(["cmake", "--build", self.build, "--target", "Feedlark", "iNstaller",
                         "--parallel", str(os.cpu_count() or 2)], check=True, stdout=sys.stderr)
         self.program = os.path.join(self.build, "Feedlark")
-        self.installer = os.path.join(self.build, "installer", "iNstaller")
+        self.installer = os.path.join(self.build, "iNstaller")
 
     def sign(self, payload, signer):
         with tempfile.TemporaryDirectory() as work:
