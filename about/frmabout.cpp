@@ -12,6 +12,7 @@
 #include "about/WebLink.h"
 #include "platform/DesignPlace.h"
 #include "platform/LinkOpener.h"
+#include "platform/WindowLayer.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -43,6 +44,7 @@ frmabout::frmabout(QWidget* parent)
     setObjectName(QStringLiteral("frmabout"));
     setWindowTitle(QStringLiteral(" About Feedlark"));
     setFixedSize(designplace::rect(0, 0, 6060, 3495).size());
+    windowlayer::keepOffTaskbar(this);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);

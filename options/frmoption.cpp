@@ -80,6 +80,7 @@ frmoption::frmoption(QWidget* ticker)
     setWindowTitle(QStringLiteral(" Settings"));
     setFont(calibri(9));
     setFixedSize(designplace::rect(0, 0, 11295, 6495).size());
+    windowlayer::keepOffTaskbar(this);
 
     auto* frame1 = placed(new QGroupBox(QStringLiteral("Feedlark Settings"), this), "Frame1", 120,
                           120, 9735, 2895);
