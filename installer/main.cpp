@@ -4,6 +4,7 @@
 // program. Whatever fails, the old program stays as it was.
 #include <chrono>
 #include <cstdio>
+#include <exception>
 
 #include "installer/ProcessWatch.h"
 #include "installer/ProgramLaunch.h"
@@ -19,9 +20,7 @@ int fail(const char* message) {
     return 1;
 }
 
-}  // namespace
-
-int main() {
+int install() {
     const std::filesystem::path folder = processwatch::ownFolder();
     if (folder.empty())
         return fail("cannot find the program's folder");
@@ -42,4 +41,14 @@ int main() {
     if (!programlaunch::startDetached(program, folder))
         return fail("the new program is in place but could not be started");
     return 0;
+}
+
+}  // namespace
+
+int main() {
+    try {
+        return install();
+    } catch (const std::exception& error) {
+        return fail(error.what());
+    }
 }

@@ -8,6 +8,7 @@
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
+#include <limits>
 #include <memory>
 
 namespace packagesignature {
@@ -36,6 +37,8 @@ struct ClearErrorsOnReturn {
 };
 
 Bio memoryBio(QByteArrayView bytes) {
+    if (bytes.size() > std::numeric_limits<int>::max())
+        return nullptr;
     return Bio(BIO_new_mem_buf(bytes.data(), int(bytes.size())));
 }
 

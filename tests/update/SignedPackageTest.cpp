@@ -29,7 +29,7 @@ TEST(SignedPackage, ThePublishersBecomesItsPayloadAndExecutable) {
     EXPECT_TRUE(isExecutable(path));
 }
 
-TEST(SignedPackage, AnyOtherIsDeletedWithoutEverBeingExecutable) {
+TEST(SignedPackage, AnyOtherIsDeleted) {
     const TempFolder folder;
     const QString path = folder.file(QStringLiteral("package"));
     for (const char* signer : {"other", "selfsigned"}) {
