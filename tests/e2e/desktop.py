@@ -166,6 +166,10 @@ class Desktop:
                      "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "SNAP", "DEFAULT_BROWSER",
                      "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI"):
             env.pop(name, None)
+        # Programs on this desktop reach no other machine: requests for other
+        # hosts (the default news source, the update server) go to a closed port.
+        env.setdefault("all_proxy", "http://127.0.0.1:9")
+        env.setdefault("no_proxy", "127.0.0.1,localhost")
         env.update({
             "DISPLAY": self.display,
             "QT_QPA_PLATFORM": "xcb",
