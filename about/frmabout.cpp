@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 #include "BuildSettings.h"
 #include "about/AboutPicture.h"
@@ -96,11 +95,7 @@ void frmabout::load() {
 }
 
 void frmabout::showModal() {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect place(QPoint(), size());
-        place.moveCenter(screen->availableGeometry().center());
-        move(place.topLeft());
-    }
+    windowlayer::centreOnScreen(this);
     exec();
 }
 

@@ -206,11 +206,7 @@ void frmoption::popUp(QPoint anchor) {
 }
 
 void frmoption::showModal() {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect place(QPoint(), size());
-        place.moveCenter(screen->availableGeometry().center());
-        move(place.topLeft());
-    }
+    windowlayer::centreOnScreen(this);
     exec();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -88,6 +89,14 @@ void makeDockedStrip(QWidget* window) {
 void keepOffTaskbar(QWidget* window) {
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         window->installEventFilter(new SkipTaskbarOnShow(window));
+}
+
+void centreOnScreen(QWidget* window) {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect place(QPoint(), window->size());
+        place.moveCenter(screen->availableGeometry().center());
+        window->move(place.topLeft());
+    }
 }
 
 }  // namespace windowlayer

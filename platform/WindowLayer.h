@@ -13,6 +13,9 @@ void makeDockedStrip(QWidget* window);
 // Keeps a window without a task-bar button whenever it is shown.
 void keepOffTaskbar(QWidget* window);
 
+// Moves a window to the middle of the primary screen's work area.
+void centreOnScreen(QWidget* window);
+
 }  // namespace windowlayer
 
 // Puts the window into the topmost layer, or takes it out, without moving it.

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 
 #include "platform/WindowLayer.h"
 #include "update/SplashPictures.h"
@@ -47,11 +46,7 @@ void installershow::setPicture(Picture picture) {
 }
 
 void installershow::showCentred() {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect area(QPoint(), size());
-        area.moveCenter(screen->geometry().center());
-        move(area.topLeft());
-    }
+    windowlayer::centreOnScreen(this);
     show();
     QCoreApplication::processEvents();
 }
