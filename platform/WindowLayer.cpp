@@ -22,41 +22,65 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
     return atom;
 }
 
-// Asks the window manager to keep the window off the task bar and the pager.
-// Qt rewrites the window's state when it maps the window, so this is sent as
-// a request once the window is shown.
-void skipTaskbarOnX11(QWidget* window) {
+struct X11 {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = XCB_NONE;
+};
+
+X11 x11Connection() {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection())
+        return {};
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x11->connection())).data;
+    return {x11->connection(), screen ? screen->root : xcb_window_t(XCB_NONE)};
+}
+
+// Keeping a window off the task bar and the pager takes two steps. Before the
+// window is mapped, the states go into its _NET_WM_STATE property, which Qt
+// keeps when it maps the window, so a panel never lists it even for a moment
+// (a panel that listed it may miss a later change). Once mapped, the same
+// states are asked of the window manager, for managers that reset the
+// property when they take the window over.
+void addSkipStatesBeforeMapping(QWidget* window) {
+    const X11 x11 = x11Connection();
+    if (!x11.connection)
         return;
-    xcb_connection_t* connection = x11->connection();
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (!screen)
+    const xcb_atom_t atoms[] = {internAtom(x11.connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                internAtom(x11.connection, "_NET_WM_STATE_SKIP_PAGER")};
+    xcb_change_property(x11.connection, XCB_PROP_MODE_APPEND,
+                        static_cast<xcb_window_t>(window->winId()),
+                        internAtom(x11.connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, atoms);
+    xcb_flush(x11.connection);
+}
+
+void askSkipStatesOfWindowManager(QWidget* window) {
+    const X11 x11 = x11Connection();
+    if (!x11.connection || x11.root == XCB_NONE)
         return;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = static_cast<xcb_window_t>(window->winId());
-    message.type = internAtom(connection, "_NET_WM_STATE");
+    message.type = internAtom(x11.connection, "_NET_WM_STATE");
     message.data.data32[0] = 1;  // add
-    message.data.data32[1] = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
-    message.data.data32[2] = internAtom(connection, "_NET_WM_STATE_SKIP_PAGER");
+    message.data.data32[1] = internAtom(x11.connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    message.data.data32[2] = internAtom(x11.connection, "_NET_WM_STATE_SKIP_PAGER");
     message.data.data32[3] = 1;  // from an application
-    xcb_send_event(connection, 0, screen->root,
+    xcb_send_event(x11.connection, 0, x11.root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
+    xcb_flush(x11.connection);
 }
 
-// Sends the request each time the window is shown, once the window manager
-// has seen the window mapped: it ignores requests for windows it does not manage.
+// A widget is told it is shown just before its window is mapped.
 class SkipTaskbarOnShow : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show) {
             auto* window = static_cast<QWidget*>(watched);
-            QTimer::singleShot(0, window, [window] { skipTaskbarOnX11(window); });
+            addSkipStatesBeforeMapping(window);
+            QTimer::singleShot(0, window, [window] { askSkipStatesOfWindowManager(window); });
         }
         return false;
     }

@@ -298,9 +298,6 @@ def main(argv):
     return 0
 
 
-if __name__ == "__main__":
-    sys.exit(main(sys.argv))
-
 
 # Tests keep all traffic on this machine: a source without a URL of its own
 # would be fetched from the default news service, so it points at a closed port.
@@ -347,3 +344,7 @@ def rss(title, items):
     body = "".join(f"<item><title>{t}</title><link>{l}</link></item>\n" for t, l in items)
     return (f'<?xml version="1.0" encoding="UTF-8"?>\n<rss version="2.0"><channel>\n'
             f"<title>{title}</title><link>https://example.com/</link>\n{body}</channel></rss>\n").encode()
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

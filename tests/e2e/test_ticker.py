@@ -77,6 +77,8 @@ class TickerOnDesktop(unittest.TestCase):
         self.addCleanup(users_window.terminate)
         focused = self.desktop.find_window("xmessage")
         self.assertTrue(wait_until(lambda: self.active_window() == focused, 5))
+        time.sleep(0.5)
+        panel_before = self.desktop.screenshot().band(SCREEN_HEIGHT - PANEL_HEIGHT, SCREEN_HEIGHT)
         window = self.start(rss("World News", TEN_HEADLINES))
         self.assertEqual(self.desktop.geometry(window), (0, STRIP_TOP, SCREEN_WIDTH, STRIP_HEIGHT))
         shot = self.desktop.screenshot()
@@ -86,6 +88,8 @@ class TickerOnDesktop(unittest.TestCase):
         self.assertEqual(shot.pixel(5, STRIP_TOP + STRIP_HEIGHT), (0x30, 0x30, 0x30))
         self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", self.desktop.window_states(window))
         self.assertNotIn("Feedlark", self.desktop.panel_task_names())
+        time.sleep(1)  # the panel shows no button for it, not even one left over from its mapping
+        self.assertEqual(self.desktop.screenshot().band(SCREEN_HEIGHT - PANEL_HEIGHT, SCREEN_HEIGHT), panel_before)
         # The user's window keeps the focus: the strip does not take it.
         time.sleep(0.5)
         self.assertEqual(self.active_window(), focused)
