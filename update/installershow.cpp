@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 
 #include "platform/WindowLayer.h"
 #include "update/SplashPictures.h"
@@ -46,7 +47,11 @@ void installershow::setPicture(Picture picture) {
 }
 
 void installershow::showCentred() {
-    windowlayer::centreOnScreen(this);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect area(QPoint(), size());
+        area.moveCenter(screen->geometry().center());
+        move(area.topLeft());
+    }
     show();
     QCoreApplication::processEvents();
 }
