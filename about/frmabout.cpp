@@ -11,6 +11,7 @@
 #include "about/WebLink.h"
 #include "platform/DesignPlace.h"
 #include "platform/LinkOpener.h"
+#include "platform/ScreenCentre.h"
 #include "platform/WindowLayer.h"
 #include "settings/Settings.h"
 
@@ -37,9 +38,10 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, const QFon
 
 }  // namespace
 
-frmabout::frmabout(QWidget* parent)
+frmabout::frmabout(const Settings& settings, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint),
+      m_settings(settings) {
     setObjectName(QStringLiteral("frmabout"));
     setWindowTitle(QStringLiteral(" About Feedlark"));
     setFixedSize(designplace::rect(0, 0, 6060, 3495).size());
@@ -89,13 +91,13 @@ frmabout::frmabout(QWidget* parent)
 }
 
 void frmabout::load() {
-    const QString version = settings::toQString(settings::read(keys::Version));
+    const QString version = settings::toQString(m_settings.read(keys::Version));
     Label4->setText(aboutversion::versionCaption(version));
     Label9->setText(aboutversion::buildCaption(version));
 }
 
 void frmabout::showModal() {
-    windowlayer::centreOnScreen(this);
+    screencentre::centreOnScreen(this);
     exec();
 }
 

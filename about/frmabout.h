@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QLabel;
+class Settings;
 class WebLink;
 
 // The about window: the product's name, the version and build read from the
@@ -13,7 +14,7 @@ class WebLink;
 class frmabout : public QDialog {
     Q_OBJECT
 public:
-    explicit frmabout(QWidget* parent = nullptr);
+    explicit frmabout(const Settings& settings, QWidget* parent = nullptr);
 
     // Shows the window modally, centred on the screen; returns when it is closed.
     void showModal();
@@ -26,6 +27,7 @@ protected:
 private:
     void load();
 
+    const Settings& m_settings;
     QLabel* Label4;
     QLabel* Label9;
     WebLink* Label5;

@@ -6,7 +6,7 @@
 #include <QRawFont>
 #include <cmath>
 
-#include "app/StripLayout.h"
+#include "platform/Twips.h"
 
 HeadlineStrip::HeadlineStrip(QWidget* parent) : QWidget(parent) {
     m_font = QFont(QStringLiteral("Calibri"));
@@ -73,7 +73,7 @@ void HeadlineStrip::setLabel(int index, const QString& caption, const QColor& co
     Drawn& drawn = m_drawn[i];
     drawn.text = QStaticText();  // laid out when it first comes into view
     drawn.pixelWidth = textWidth(caption, bold);
-    m_extents[i].width = float(drawn.pixelWidth * striplayout::kTwipsPerPixel);
+    m_extents[i].width = twips::fromPixels(drawn.pixelWidth);
     update();
 }
 
@@ -92,7 +92,7 @@ void HeadlineStrip::setLabelColour(int index, const QColor& colour) {
 }
 
 int HeadlineStrip::pixelLeftOf(int index) const {
-    return int(std::floor(m_extents[std::size_t(index)].left / striplayout::kTwipsPerPixel));
+    return twips::toPixelsFloor(m_extents[std::size_t(index)].left);
 }
 
 bool HeadlineStrip::isVisibleAt(int pixelLeft, int pixelWidth) const {

@@ -18,6 +18,14 @@ struct LabelExtent {
     float width;
 };
 
+// Lays the labels out as a chain from `firstLeft` on: each label starts
+// kGap twips after its predecessor's right end.
+inline void placeChain(std::span<LabelExtent> labels, float firstLeft) {
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        labels[i].left = i == 0 ? firstLeft
+                                : float(double(labels[i - 1].left) + labels[i - 1].width + kGap);
+}
+
 // `readSpeed` is asked once for every label: the speed in twips per tick.
 template <typename ReadSpeed>
 void tick(std::span<LabelExtent> labels, ReadSpeed&& readSpeed) {

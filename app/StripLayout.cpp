@@ -32,20 +32,20 @@ Layout compute(float screenWidthTwips, float screenHeightTwips, std::int16_t tas
 }
 
 Layout forScreen(const QRect& screenPixels, const QRect& workAreaPixels) {
-    const float screenWidth = float(screenPixels.width()) * kTwipsPerPixel;
-    const float screenHeight = float(screenPixels.height()) * kTwipsPerPixel;
+    const float screenWidth = twips::fromPixels(screenPixels.width());
+    const float screenHeight = twips::fromPixels(screenPixels.height());
     // The work area's bottom edge (exclusive), relative to the screen's top.
     const int workAreaBottom =
         workAreaPixels.isEmpty() ? 0
                                  : workAreaPixels.y() + workAreaPixels.height() - screenPixels.y();
     return compute(screenWidth, screenHeight,
-                   GetTaskbarHeight(screenHeight, kTwipsPerPixel, workAreaBottom));
+                   GetTaskbarHeight(screenHeight, twips::kPerPixel, workAreaBottom));
 }
 
 QRect windowPixels(const Layout& layout, const QRect& screenPixels) {
-    return QRect(screenPixels.x() + toPixels(layout.windowLeft),
-                 screenPixels.y() + toPixels(layout.windowTop), toPixels(layout.windowWidth),
-                 toPixels(layout.windowHeight));
+    return QRect(screenPixels.x() + twips::toPixelsTruncated(layout.windowLeft),
+                 screenPixels.y() + twips::toPixelsTruncated(layout.windowTop), twips::toPixelsTruncated(layout.windowWidth),
+                 twips::toPixelsTruncated(layout.windowHeight));
 }
 
 }  // namespace striplayout

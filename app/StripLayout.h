@@ -3,11 +3,10 @@
 #include <QRect>
 #include <cstdint>
 
-// Where the strip and its two buttons go. Lengths are twips (1/1440 inch),
-// with a fixed 15 twips per pixel: Qt already scales pixels for high DPI.
-namespace striplayout {
+#include "platform/Twips.h"
 
-inline constexpr int kTwipsPerPixel = 15;
+// Where the strip and its two buttons go. Lengths are twips (1/1440 inch).
+namespace striplayout {
 inline constexpr int kButtonSize = 240;    // both buttons, and so the strip's height
 inline constexpr int kButtonGap = 120;     // right margin and gap between the buttons
 inline constexpr int kStripReserve = 360;  // kept free right of the strip
@@ -30,9 +29,5 @@ Layout compute(float screenWidthTwips, float screenHeightTwips, std::int16_t tas
 // rectangle comes back in pixels, relative to the screen's own origin.
 Layout forScreen(const QRect& screenPixels, const QRect& workAreaPixels);
 QRect windowPixels(const Layout& layout, const QRect& screenPixels);
-
-inline int toPixels(float twips) {
-    return static_cast<int>(twips / kTwipsPerPixel);
-}
 
 }  // namespace striplayout

@@ -4,22 +4,23 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include "BuildSettings.h"
 #include "app/ButtonIcons.h"
 #include "app/HeadlineStrip.h"
 #include "app/StripLayout.h"
-#include "feed/Download.h"
 #include "feed/FeedFile.h"
 #include "feed/HeadlineCaptions.h"
+#include "net/Download.h"
 #include "options/NewsSources.h"
 #include "options/PopupMenu.h"
 #include "options/frmoption.h"
 #include "platform/ColourValue.h"
 #include "platform/LinkOpener.h"
 #include "platform/ProgramEnd.h"
-#include "platform/ProgramFolder.h"
 #include "platform/WindowLayer.h"
 #include "settings/Settings.h"
 #include "update/MakeSure.h"
+#include "update/installershow.h"
 
 namespace {
 
@@ -30,20 +31,34 @@ QToolButton* makeButton(QWidget* parent, const QIcon& icon, const QString& tip) 
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolTip(tip);
-    const int size = striplayout::toPixels(striplayout::kButtonSize);
+    const int size = twips::toPixelsTruncated(striplayout::kButtonSize);
     button->setFixedSize(size, size);
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
     return button;
 }
 
-QColor storedColour(const SettingKey& key) {
-    return colourvalue::toColor(settings::readColour(key));
+QColor storedColour(const Settings& settings, const SettingKey& key) {
+    return colourvalue::toColor(settings.readColour(key));
+}
+
+// The splash of an update: the program ends under it, or it goes when the
+// update fails.
+std::unique_ptr<QObject> showUpdateSplash(versioncheck::UpdateKind kind) {
+    auto splash = std::make_unique<installershow>();
+    splash->setPicture(kind == versioncheck::UpdateKind::NewInstallation
+                           ? installershow::Picture::NewInstallation
+                           : installershow::Picture::ProgramUpdate);
+    splash->showCentred();
+    return splash;
 }
 
 }  // namespace
 
-frmmain::frmmain(QWidget* parent)
+frmmain::frmmain(const Settings& settings, const QString& programFolder, QWidget* parent)
     : QWidget(parent),
+      m_settings(settings),
+      m_programFolder(programFolder),
+      m_feedFile(programFolder + QStringLiteral("/feed.xml")),
       Picture1(new HeadlineStrip(this)),
       btnOption(makeButton(this, buttonicons::optionsIcon(), QStringLiteral("Options"))),
       btnExit(makeButton(this, buttonicons::exitIcon(), QStringLiteral("Exit"))) {
@@ -73,9 +88,9 @@ frmmain::frmmain(QWidget* parent)
 
 void frmmain::load() {
     Timer1.start();
-    settings::write(keys::Version, keys::kProgramVersion);
+    m_settings.write(keys::Version, buildsettings::kProgramVersion);
     // Either returns, or hands over to a newer version and ends the program.
-    MakeSure();
+    MakeSure(m_settings, m_programFolder, UpdateSource::builtIn(), showUpdateSplash);
 
     applyColours();
     windowlayer::makeDockedStrip(this);
@@ -85,7 +100,7 @@ void frmmain::load() {
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, &frmmain::followScreen);
     followScreen(QGuiApplication::primaryScreen());
 
-    DownloadAFile(programfolder::file(QStringLiteral("feed.xml")), currentSourceUrl());
+    DownloadAFile(m_feedFile, currentSourceUrl());
     readFeedFile();
     LoadNews();
     buildNewsSourceEntries();
@@ -94,7 +109,7 @@ void frmmain::load() {
 frmmain::~frmmain() = default;
 
 void frmmain::applyColours() {
-    const QColor strip = storedColour(keys::StripColour);
+    const QColor strip = storedColour(m_settings, keys::StripColour);
     Picture1->setBackground(strip);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, strip);
@@ -118,28 +133,22 @@ void frmmain::applyLayout() {
     const striplayout::Layout layout =
         striplayout::forScreen(screenArea, screen->availableGeometry());
     setGeometry(striplayout::windowPixels(layout, screenArea));
-    const int height = striplayout::toPixels(layout.windowHeight);
-    Picture1->setGeometry(0, 0, striplayout::toPixels(layout.stripWidth), height);
-    btnExit->move(striplayout::toPixels(layout.exitLeft), 0);
-    btnOption->move(striplayout::toPixels(layout.optionLeft), 0);
+    const int height = twips::toPixelsTruncated(layout.windowHeight);
+    Picture1->setGeometry(0, 0, twips::toPixelsTruncated(layout.stripWidth), height);
+    btnExit->move(twips::toPixelsTruncated(layout.exitLeft), 0);
+    btnOption->move(twips::toPixelsTruncated(layout.optionLeft), 0);
 }
 
 void frmmain::applyStacking() {
-    const bool topmost = settings::readBoolean(keys::Topmost);
-    SetTopmostWindow(this, topmost);
-    if (!topmost)
-        AttachToDesktop(this);
+    windowlayer::applyStacking(this, m_settings.stacking());
 }
 
 QString frmmain::currentSourceUrl() const {
-    const std::string source = settings::read(keys::CurrentSource);
-    return settings::toQString(
-        settings::read(keys::kSourceSection, keys::sourceUrlKey(source), keys::kSourceUrlDefault));
+    return settings::toQString(m_settings.currentSourceUrl());
 }
 
 void frmmain::readFeedFile() {
-    const std::optional<QString> text =
-        feedfile::read(programfolder::file(QStringLiteral("feed.xml")));
+    const std::optional<QString> text = feedfile::read(m_feedFile);
     setFeedText(text.value_or(QString()), text.has_value());
 }
 
@@ -150,7 +159,7 @@ void frmmain::setFeedText(const QString& text, bool readable) {
 
 void frmmain::LoadNews() {
     const headlines::FeedHeadlines feed = headlines::fromFeedText(m_feedText);
-    const QColor headlineColour = storedColour(keys::HeadlineColour);
+    const QColor headlineColour = storedColour(m_settings, keys::HeadlineColour);
     const QString updatedAt =
         m_feedReadable
             ? headlines::updatedAtCaption(headlines::timeOfDay(QTime::currentTime(), QLocale()),
@@ -160,29 +169,28 @@ void frmmain::LoadNews() {
     m_headlineCount = int(feed.items.size());
     Picture1->resizeLabels(1 + m_headlineCount);
     Picture1->setLabel(0, updatedAt, headlineColour, true);
-    std::span<scrolltick::LabelExtent> chain = Picture1->extents();
-    chain[0].left = float(Picture1->width() * striplayout::kTwipsPerPixel);
     m_links.assign(1, feed.channelLink);
     for (int i = 1; i <= m_headlineCount; ++i) {
         const headlines::Headline& item = feed.items[std::size_t(i - 1)];
         Picture1->setLabel(i, item.caption, headlineColour, false);
-        chain[i].left = float(double(chain[i - 1].left) + chain[i - 1].width + scrolltick::kGap);
         m_links.push_back(item.link);
     }
+    // Label 0 enters from the strip's right edge, the headlines follow it.
+    scrolltick::placeChain(Picture1->extents(), twips::fromPixels(Picture1->width()));
     Picture1->positionsChanged();
 }
 
 void frmmain::scrollTick() {
-    scrolltick::tick(Picture1->extents(), [] { return settings::readNumber(keys::ScrollSpeed); });
+    scrolltick::tick(Picture1->extents(), [this] { return m_settings.readNumber(keys::ScrollSpeed); });
     Picture1->positionsChanged();
 }
 
 void frmmain::headlineMouseMove(int index) {
     const int count = Picture1->labelCount();
     for (int i = 1; i < count; ++i)
-        Picture1->setLabelColour(i, storedColour(keys::HeadlineColour));
+        Picture1->setLabelColour(i, storedColour(m_settings, keys::HeadlineColour));
     if (index != 0)
-        Picture1->setLabelColour(index, storedColour(keys::LinkColour));
+        Picture1->setLabelColour(index, storedColour(m_settings, keys::LinkColour));
 }
 
 void frmmain::headlineClick(int index) {
@@ -197,14 +205,14 @@ void frmmain::exitClick() {
 
 void frmmain::showStoredColours() {
     applyColours();
-    const QColor headlineColour = storedColour(keys::HeadlineColour);
+    const QColor headlineColour = storedColour(m_settings, keys::HeadlineColour);
     for (int i = 0; i < Picture1->labelCount(); ++i)
         Picture1->setLabelColour(i, headlineColour);
 }
 
 frmoption& frmmain::settingsWindow() {
     if (!m_settingsWindow) {
-        m_settingsWindow = std::make_unique<frmoption>(this);
+        m_settingsWindow = std::make_unique<frmoption>(m_settings, this);
         // Queued, so that the menu has closed before the switch begins.
         connect(m_settingsWindow.get(), &frmoption::newsSourceChosen, this, &frmmain::MNU,
                 Qt::QueuedConnection);
@@ -216,7 +224,7 @@ frmoption& frmmain::settingsWindow() {
 }
 
 void frmmain::buildNewsSourceEntries() {
-    const QStringList names = newssources::menuNames();
+    const QStringList names = newssources::menuNames(m_settings);
     // Without a source the settings window is loaded by the options button.
     if (names.isEmpty())
         return;
@@ -235,7 +243,9 @@ void frmmain::runChosenSwitch() {
         return;
     // Any other download would refuse to start, so wait for it to end.
     if (isDownloadRunning()) {
-        QTimer::singleShot(50, this, &frmmain::runChosenSwitch);
+        connect(&DownloadActivity::instance(), &DownloadActivity::finished, this,
+                &frmmain::runChosenSwitch,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
         return;
     }
     m_switching = true;
@@ -248,8 +258,8 @@ void frmmain::runChosenSwitch() {
 }
 
 void frmmain::switchTo(int source) {
-    DownloadAFile(programfolder::file(QStringLiteral("feed.xml")), newssources::url(source));
+    DownloadAFile(m_feedFile, newssources::url(m_settings, source));
     readFeedFile();
     LoadNews();
-    settings::write(keys::CurrentSource, std::to_string(source));
+    m_settings.write(keys::CurrentSource, std::to_string(source));
 }

@@ -9,6 +9,7 @@
 class HeadlineStrip;
 class QToolButton;
 class QScreen;
+class Settings;
 class frmoption;
 
 // The ticker window: a borderless strip as wide as the screen, directly above
@@ -17,7 +18,9 @@ class frmoption;
 class frmmain : public QWidget {
     Q_OBJECT
 public:
-    explicit frmmain(QWidget* parent = nullptr);
+    // `settings` is the settings file, `programFolder` the folder of the
+    // cached feed and of the updates.
+    frmmain(const Settings& settings, const QString& programFolder, QWidget* parent = nullptr);
     ~frmmain() override;
 
     // The start-up: records the version, colours, places and stacks the
@@ -70,6 +73,9 @@ private:
     void runChosenSwitch();
     void switchTo(int source);
 
+    const Settings& m_settings;
+    const QString m_programFolder;
+    const QString m_feedFile;
     HeadlineStrip* Picture1;
     QToolButton* btnOption;
     QToolButton* btnExit;

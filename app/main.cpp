@@ -1,6 +1,9 @@
 #include <QApplication>
 
 #include "app/frmmain.h"
+#include "platform/ProfileStore.h"
+#include "platform/ProgramFolder.h"
+#include "settings/Settings.h"
 
 int main(int argc, char* argv[]) {
     // The strip places and stacks itself through X11; under Wayland it runs on XWayland.
@@ -10,7 +13,10 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Feedlark"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    frmmain window;
+    const QString folder = programfolder::find();
+    ProfileStore store(true);
+    const Settings settings(store, (folder + QStringLiteral("/settings.dat")).toStdString());
+    frmmain window(settings, folder);
     window.load();
     window.show();
     return QApplication::exec();

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "feed/Download.h"
+#include "net/Download.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

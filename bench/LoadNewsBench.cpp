@@ -3,8 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include "app/frmmain.h"
+#include "platform/ProfileStore.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -20,7 +23,10 @@ QString feedWithItems(int items, int titleLength) {
 }
 
 void BM_LoadNews(benchmark::State& state) {
-    frmmain window;
+    QTemporaryDir folder;
+    ProfileStore store(true);
+    const Settings settings(store, folder.filePath("settings.dat").toStdString());
+    frmmain window(settings, folder.path());
     window.setFeedText(feedWithItems(int(state.range(0)), int(state.range(1))), true);
     for (auto _ : state)
         window.LoadNews();

@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "app/ScrollTick.h"
-#include "platform/ProgramFolder.h"
+#include "platform/ProfileStore.h"
 #include "settings/Settings.h"
 
 namespace {
 
 void BM_ScrollTick(benchmark::State& state) {
     QTemporaryDir dir;
-    programfolder::setOverride(dir.path());
+    ProfileStore store(true);
+    const Settings settings(store, dir.filePath("settings.dat").toStdString());
     std::ofstream(dir.filePath("settings.dat").toStdString(), std::ios::binary)
         << "[Load]\r\nversion=1.0.1\r\n[Settings]\r\nspeed=5\r\n";
     std::vector<scrolltick::LabelExtent> labels;
@@ -24,10 +25,9 @@ void BM_ScrollTick(benchmark::State& state) {
         left += 3360;
     }
     for (auto _ : state) {
-        scrolltick::tick(labels, [] { return settings::readNumber(keys::ScrollSpeed); });
+        scrolltick::tick(labels, [&settings] { return settings.readNumber(keys::ScrollSpeed); });
         benchmark::DoNotOptimize(labels.data());
     }
-    programfolder::setOverride(QString());
 }
 BENCHMARK(BM_ScrollTick)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
 

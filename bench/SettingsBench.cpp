@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/ProfileStore.h"
 #include "platform/ProfileText.h"
 #include "settings/Settings.h"
 
@@ -25,8 +26,9 @@ struct SettingsFile {
 
 void BM_ReadSettingCached(benchmark::State& state) {
     SettingsFile file;
+    ProfileStore store(true);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadSetting(file.path, "Settings", "speed", "5"));
+        benchmark::DoNotOptimize(ReadSetting(store, file.path, "Settings", "speed", "5"));
 }
 BENCHMARK(BM_ReadSettingCached);
 

@@ -6,26 +6,24 @@
 
 namespace newssources {
 
-int count() {
-    return std::clamp(int(settings::readSmallInteger(keys::SourceCount)), 0, kMaxSources);
+int count(const Settings& settings) {
+    return std::clamp(int(settings.readSmallInteger(keys::SourceCount)), 0, kMaxSources);
 }
 
-QString name(int number, std::string_view defaultName) {
+QString name(const Settings& settings, int number, std::string_view defaultName) {
     return settings::toQString(
-        settings::read(keys::kSourceSection, keys::sourceNameKey(number), defaultName));
+        settings.read(keys::kSourceSection, keys::sourceNameKey(number), defaultName));
 }
 
-QString url(int number) {
-    return settings::toQString(settings::read(keys::kSourceSection,
-                                              keys::sourceUrlKey(keys::sourceNameKey(number)),
-                                              keys::kSourceUrlDefault));
+QString url(const Settings& settings, int number) {
+    return settings::toQString(settings.sourceUrl(keys::sourceNameKey(number)));
 }
 
-QStringList menuNames() {
+QStringList menuNames(const Settings& settings) {
     QStringList names;
-    const int sources = count();
+    const int sources = count(settings);
     for (int number = 1; number <= sources; ++number)
-        names << name(number, keys::kMenuSourceNameDefault);
+        names << name(settings, number, keys::kMenuSourceNameDefault);
     return names;
 }
 

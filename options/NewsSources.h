@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <string_view>
 
+class Settings;
+
 // The news sources kept in [Feed] of the settings file: "num" sources, source
 // n with its name under key n and its address under key n followed by "a".
 namespace newssources {
@@ -15,12 +17,12 @@ inline constexpr int kMaxSources = 100;
 
 // [Feed] "num" as a 16-bit integer (the default when it is not one), none
 // when it is negative, held to kMaxSources.
-int count();
+int count(const Settings& settings);
 
-QString name(int number, std::string_view defaultName);
-QString url(int number);
+QString name(const Settings& settings, int number, std::string_view defaultName);
+QString url(const Settings& settings, int number);
 
 // The names of sources 1 to count(), missing ones under the menu's default name.
-QStringList menuNames();
+QStringList menuNames(const Settings& settings);
 
 }  // namespace newssources

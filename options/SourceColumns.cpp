@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "platform/DesignPlace.h"
+#include "platform/Twips.h"
 
 namespace sourcecolumns {
 
 Widths forListWidth(int listWidthPixels) {
-    const float listTwips = float(listWidthPixels * designplace::kTwipsPerPixel);
+    const float listTwips = twips::fromPixels(listWidthPixels);
     const float nameTwips = std::max((listTwips - 500) / 3, 0.0f);
-    const int name = designplace::toPixels(nameTwips);
-    return {designplace::toPixels(200), name, 2 * name};
+    const int name = twips::toPixelsRounded(nameTwips);
+    return {twips::toPixelsRounded(200), name, 2 * name};
 }
 
 }  // namespace sourcecolumns

@@ -10,18 +10,10 @@ namespace {
 
 enum Column { kNumber, kName, kAddress };
 
-// Writes a source key only when the file does not already hold the value, so
-// that adding a source to a long list costs a few writes, not one per key.
-void store(const std::string& key, const QString& value) {
-    const std::string text = value.toStdString();
-    // A stored value never holds a line break, so this default marks a missing key.
-    if (settings::read(keys::kSourceSection, key, "\n") != text)
-        settings::write(keys::kSourceSection, key, text);
-}
-
 }  // namespace
 
-SourceList::SourceList(QWidget* parent) : QTreeWidget(parent) {
+SourceList::SourceList(const Settings& settings, QWidget* parent)
+    : QTreeWidget(parent), m_settings(settings) {
     setColumnCount(3);
     setHeaderLabels({QString(), QString(), QString()});
     header()->setSectionsMovable(false);
@@ -41,9 +33,10 @@ void SourceList::fitColumns() {
 
 void SourceList::loadFromSettings() {
     clear();
-    const int sources = newssources::count();
+    const int sources = newssources::count(m_settings);
     for (int number = 1; number <= sources; ++number)
-        append(newssources::name(number, keys::kListSourceNameDefault), newssources::url(number));
+        append(newssources::name(m_settings, number, keys::kListSourceNameDefault),
+               newssources::url(m_settings, number));
 }
 
 QString SourceList::nameAt(int number) const {
@@ -61,10 +54,19 @@ void SourceList::append(const QString& name, const QString& url) {
 
 void SourceList::writeToSettings() const {
     const int sources = sourceCount();
-    settings::write(keys::SourceCount, std::to_string(sources));
+    m_settings.write(keys::SourceCount, std::to_string(sources));
     for (int number = 1; number <= sources; ++number) {
         const std::string nameKey = keys::sourceNameKey(number);
         store(nameKey, nameAt(number));
         store(keys::sourceUrlKey(nameKey), urlAt(number));
     }
+}
+
+// Writes a source key only when the file does not already hold the value, so
+// that adding a source to a long list costs a few writes, not one per key.
+void SourceList::store(const std::string& key, const QString& value) const {
+    const std::string text = value.toStdString();
+    // A stored value never holds a line break, so this default marks a missing key.
+    if (m_settings.read(keys::kSourceSection, key, "\n") != text)
+        m_settings.write(keys::kSourceSection, key, text);
 }

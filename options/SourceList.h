@@ -2,13 +2,15 @@
 
 #include <QTreeWidget>
 
+class Settings;
+
 // The list of news sources in the settings window: one row per source with
 // its number, name and address. From the window's load on it is the
 // window's only copy of the sources; adding one rewrites them all from it.
 class SourceList : public QTreeWidget {
     Q_OBJECT
 public:
-    explicit SourceList(QWidget* parent = nullptr);
+    SourceList(const Settings& settings, QWidget* parent = nullptr);
 
     // Sets the column widths from the list's width.
     void fitColumns();
@@ -22,4 +24,9 @@ public:
     void append(const QString& name, const QString& url);
     // Stores the number of sources and every source of the list.
     void writeToSettings() const;
+
+private:
+    void store(const std::string& key, const QString& value) const;
+
+    const Settings& m_settings;
 };

@@ -3,12 +3,11 @@
 #include <QPainter>
 
 #include "platform/ColourValue.h"
-#include "platform/DesignPlace.h"
+#include "platform/Twips.h"
 
 namespace {
 
-constexpr std::int32_t kWindowBackground = -2147483643;  // the system colour of window backgrounds
-constexpr int kKnobSize = 255;                           // twips
+constexpr int kKnobSize = 255;  // twips
 
 }  // namespace
 
@@ -21,8 +20,8 @@ void SpeedTrack::setKnobLeft(float twips) {
 
 void SpeedTrack::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), colourvalue::toColor(kWindowBackground));
-    const double scale = 1.0 / designplace::kTwipsPerPixel;
+    painter.fillRect(rect(), colourvalue::toColor(colourvalue::kWindowBackground));
+    const double scale = 1.0 / twips::kPerPixel;
     painter.fillRect(QRectF(m_knobLeft * scale, 0, kKnobSize * scale, height()), Qt::black);
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -26,6 +26,7 @@
 #include "platform/LinkOpener.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramRestart.h"
+#include "platform/ScreenCentre.h"
 #include "platform/WindowLayer.h"
 #include "settings/Settings.h"
 
@@ -37,9 +38,8 @@ using designplace::placed;
 // "Set to Defaults": a blue strip, headlines in the window background colour
 // of the desktop's palette, light blue links.
 constexpr std::int32_t kDefaultBackground = 14963227;
-constexpr std::int32_t kDefaultHeadline = -2147483643;
+constexpr std::int32_t kDefaultHeadline = colourvalue::kWindowBackground;
 constexpr std::int32_t kDefaultLink = 16765864;
-constexpr std::int32_t kDesktopColour = -2147483647;
 
 const char* const kRejection =
     "This is not a valid URL for a news source! It must end in either .xml or .rss!";
@@ -72,8 +72,9 @@ void setForeground(QLabel* label, std::int32_t value) {
 
 }  // namespace
 
-frmoption::frmoption(QWidget* ticker)
+frmoption::frmoption(const Settings& settings, QWidget* ticker)
     : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_settings(settings),
       m_ticker(ticker),
       mnupop(new PopupMenu(this)) {
     setObjectName(QStringLiteral("frmoption"));
@@ -132,7 +133,7 @@ void frmoption::buildColourRows(QWidget* frame) {
 
 void frmoption::buildPreview(QWidget* frame) {
     Picture3 = placed(new QWidget(frame), "Picture3", 4800, 240, 4695, 2415);
-    setBackground(Picture3, kDesktopColour);
+    setBackground(Picture3, colourvalue::kDesktop);
     Picture5 = placed(new QWidget(Picture3), "Picture5", 0, 1680, 4695, 255);
     Picture4 = new QLabel(Picture3);
     Picture4->setObjectName(QStringLiteral("Picture4"));
@@ -158,7 +159,7 @@ void frmoption::buildPreview(QWidget* frame) {
 void frmoption::buildSourceFrame() {
     auto* frame2 = placed(new QGroupBox(QStringLiteral("News Sources"), this), "Frame2", 120, 3120,
                           9735, 3255);
-    ListView1 = placed(new SourceList(frame2), "ListView1", 240, 240, 9255, 1815);
+    ListView1 = placed(new SourceList(m_settings, frame2), "ListView1", 240, 240, 9255, 1815);
     label(frame2, "Label6", QStringLiteral("Name of News Source:"), 240, 2160, 1815, 255);
     Text1 = placed(new QLineEdit(frame2), "Text1", 2160, 2160, 6015, 285);
     connect(button(frame2, "Command4", QStringLiteral("Add Source"), 8280, 2160, 1215, 255),
@@ -171,14 +172,14 @@ void frmoption::buildSourceFrame() {
 }
 
 void frmoption::load() {
-    Picture1->setKnobLeft(speedknob::leftForSpeed(settings::readNumber(keys::OptionsScrollSpeed)));
-    Picture6->setValue(settings::readColour(keys::OptionsStripColour));
-    Picture7->setValue(settings::readColour(keys::OptionsHeadlineColour));
-    Picture8->setValue(settings::readColour(keys::OptionsLinkColour));
+    Picture1->setKnobLeft(speedknob::leftForSpeed(m_settings.readNumber(keys::OptionsScrollSpeed)));
+    Picture6->setValue(m_settings.readColour(keys::OptionsStripColour));
+    Picture7->setValue(m_settings.readColour(keys::OptionsHeadlineColour));
+    Picture8->setValue(m_settings.readColour(keys::OptionsLinkColour));
     showBackground(Picture6->value());
     repeatTickerStacking();
     showHeadlineColour(Picture7->value());
-    Option1[settings::read(keys::OptionsTopmostChoice) == "True" ? 0 : 1]->setChecked(true);
+    Option1[m_settings.read(keys::OptionsTopmostChoice) == "True" ? 0 : 1]->setChecked(true);
     ListView1->fitColumns();
     ListView1->loadFromSettings();
 }
@@ -187,10 +188,7 @@ void frmoption::repeatTickerStacking() {
     if (!m_ticker)
         return;
     // The ticker's own choice once more; a ticker kept below stays on the desktop.
-    if (settings::readBoolean(keys::Topmost))
-        SetTopmostWindow(m_ticker, true);
-    else
-        AttachToDesktop(m_ticker);
+    windowlayer::applyStacking(m_ticker, m_settings.stacking());
 }
 
 void frmoption::popUp(QPoint anchor) {
@@ -206,7 +204,7 @@ void frmoption::popUp(QPoint anchor) {
 }
 
 void frmoption::showModal() {
-    windowlayer::centreOnScreen(this);
+    screencentre::centreOnScreen(this);
     exec();
 }
 
@@ -214,7 +212,7 @@ void frmoption::moveKnob(std::optional<float> left) {
     if (!left)
         return;
     Picture1->setKnobLeft(*left);
-    settings::write(keys::OptionsScrollSpeed, speedknob::speedText(*left));
+    m_settings.write(keys::OptionsScrollSpeed, speedknob::speedText(*left));
 }
 
 void frmoption::slowerClick() {
@@ -282,10 +280,10 @@ void frmoption::defaultsClick() {
 }
 
 void frmoption::okClick() {
-    settings::write(keys::OptionsStripColour, std::to_string(Picture6->value()));
-    settings::write(keys::OptionsHeadlineColour, std::to_string(Picture7->value()));
-    settings::write(keys::OptionsLinkColour, std::to_string(Picture8->value()));
-    settings::write(keys::OptionsTopmostChoice, Option1[0]->isChecked() ? "True" : "False");
+    m_settings.write(keys::OptionsStripColour, std::to_string(Picture6->value()));
+    m_settings.write(keys::OptionsHeadlineColour, std::to_string(Picture7->value()));
+    m_settings.write(keys::OptionsLinkColour, std::to_string(Picture8->value()));
+    m_settings.write(keys::OptionsTopmostChoice, Option1[0]->isChecked() ? "True" : "False");
     emit coloursSaved();
     // Lets the ticker repaint in its new colours for the moment before it ends.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -315,6 +313,6 @@ void frmoption::websiteClick() {
 }
 
 void frmoption::aboutClick() {
-    frmabout about;
+    frmabout about(m_settings);
     about.showModal();
 }

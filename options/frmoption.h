@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class Settings;
 class SourceList;
 class SpeedTrack;
 
@@ -27,7 +28,7 @@ class frmoption : public QDialog {
 public:
     // `ticker` is the ticker window, whose stacking the load repeats; it is
     // not the owner of this window.
-    explicit frmoption(QWidget* ticker = nullptr);
+    explicit frmoption(const Settings& settings, QWidget* ticker = nullptr);
 
     // The window's load: reads its settings and fills the source list.
     void load();
@@ -67,6 +68,7 @@ private:
     void repeatTickerStacking();
     std::optional<std::int32_t> askColour();
 
+    const Settings& m_settings;
     QWidget* m_ticker;
     SpeedTrack* Picture1;
     ColourSwatch* Picture6;

@@ -3,21 +3,16 @@
 #include <QFont>
 #include <QRect>
 #include <QWidget>
-#include <cmath>
 
-// Windows are designed in twips (1/1440 inch) at 15 twips per pixel; Qt
-// scales pixels for high-DPI screens itself.
+#include "platform/Twips.h"
+
+// Controls are placed where the windows' design puts them, in twips.
 namespace designplace {
-
-inline constexpr double kTwipsPerPixel = 15.0;
-
-inline int toPixels(double twips) {
-    return int(std::lround(twips / kTwipsPerPixel));
-}
 
 // A control's design place (left, top, width, height in twips) in pixels.
 inline QRect rect(int left, int top, int width, int height) {
-    return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+    return QRect(twips::toPixelsRounded(left), twips::toPixelsRounded(top), twips::toPixelsRounded(width),
+                 twips::toPixelsRounded(height));
 }
 
 // Puts a control at its design place under its design name.

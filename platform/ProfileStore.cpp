@@ -1,17 +1,12 @@
 #include "platform/ProfileStore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include "platform/FileReplace.h"
 
 namespace {
 
@@ -41,40 +36,7 @@ bool readWholeFile(const std::string& path, std::string& content) {
     return true;
 }
 
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 }  // namespace
-
-ProfileStore::FileStamp ProfileStore::stampOf(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return {};
-    return {static_cast<unsigned long long>(info.st_dev),
-            static_cast<unsigned long long>(info.st_ino), static_cast<long long>(info.st_size),
-            static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000LL + info.st_mtim.tv_nsec};
-}
-
-ProfileStore& ProfileStore::instance() {
-    static ProfileStore store(QCoreApplication::instance() != nullptr);
-    return store;
-}
 
 ProfileStore::ProfileStore(bool watchFiles) {
     if (watchFiles) {
@@ -126,7 +88,7 @@ void ProfileStore::dropCopiesIn(const QString& changedPath) {
 void ProfileStore::load(CachedFile& entry) {
     // Watch first: a change made while we read is then reported, not lost.
     entry.watched = watch(entry.path);
-    const FileStamp stamp = stampOf(entry.path);
+    const filereplace::FileStamp stamp = filereplace::stampOf(entry.path);
     std::string content;
     if (!readWholeFile(entry.path, content))
         content.clear();
@@ -140,7 +102,7 @@ void ProfileStore::load(CachedFile& entry) {
 
 const profile::ParsedProfile& ProfileStore::current(CachedFile& entry) {
     if (entry.valid && !entry.watched) {
-        const FileStamp stamp = stampOf(entry.path);
+        const filereplace::FileStamp stamp = filereplace::stampOf(entry.path);
         const bool settled = stamp.mtimeNs + kTimestampGranularityNs < entry.parsedAtNs;
         if (!(stamp == entry.stamp) || !settled)
             entry.valid = false;
@@ -174,33 +136,21 @@ bool ProfileStore::write(std::string_view file, std::string_view section, std::s
         target = targetInfo.symLinkTarget().toStdString();
 
     std::string content;
-    struct stat info {};
-    const bool exists = ::stat(target.c_str(), &info) == 0;
-    if (exists) {
+    if (filereplace::stampOf(target).size >= 0) {
         // A file the user made read-only stays as it is.
-        if (::access(target.c_str(), W_OK) != 0 || !readWholeFile(target, content))
+        if (!filereplace::isWritable(target) || !readWholeFile(target, content))
             return false;
     }
     const std::string updated = profile::withValue(content, section, key, value);
-
-    std::string temporary = target + ".XXXXXX";
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
+    if (!filereplace::replaceWith(target, updated))
         return false;
-    const mode_t mode = exists ? (info.st_mode & 07777) : newFileMode();
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, updated) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
 
     CachedFile& entry = entryFor(file);
     entry.watched = watch(entry.path);
     entry.parsed = profile::ParsedProfile(updated);
     entry.lastValid = false;
     entry.parsedAtNs = nowNs();
-    entry.stamp = stampOf(target);
+    entry.stamp = filereplace::stampOf(target);
     entry.valid = true;
     return true;
 }

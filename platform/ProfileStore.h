@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/FileReplace.h"
 #include "platform/ProfileText.h"
 
 class QFileSystemWatcher;
@@ -24,10 +25,9 @@ class QFileSystemWatcher;
 class ProfileStore : public QObject {
     Q_OBJECT
 public:
-    static ProfileStore& instance();
-
-    // Without `watchFiles` (or without an event loop to report changes) every
-    // read compares the file with the copy instead.
+    // The program makes one store and hands it on. Without `watchFiles` (or
+    // without an event loop to report changes) every read compares the file
+    // with the copy instead.
     explicit ProfileStore(bool watchFiles);
 
     std::string read(std::string_view file, std::string_view section, std::string_view key,
@@ -42,17 +42,12 @@ public:
     int parseCount() const { return m_parseCount; }
 
 private:
-    struct FileStamp {
-        unsigned long long device = 0, inode = 0;
-        long long size = -1, mtimeNs = 0;
-        bool operator==(const FileStamp&) const = default;
-    };
     struct CachedFile {
         std::string path;
         profile::ParsedProfile parsed;
         bool valid = false;
         bool watched = false;
-        FileStamp stamp;
+        filereplace::FileStamp stamp;
         long long parsedAtNs = 0;
         // The last lookup and its result: the scroll tick asks for one key
         // thousands of times a second.
@@ -60,7 +55,6 @@ private:
         bool lastValid = false;
     };
 
-    static FileStamp stampOf(const std::string& path);
     CachedFile& entryFor(std::string_view file);
     const profile::ParsedProfile& current(CachedFile& entry);
     void load(CachedFile& entry);

@@ -3,45 +3,29 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/AsciiText.h"
+
 namespace profile {
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\v';
-}
+constexpr std::string_view kBlanks = " \t\v";
 
 std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
+    return asciitext::trimmed(text, kBlanks);
 }
 
 // Names passed by the caller lose surrounding spaces only: a tab stays and
 // then makes the lookup miss, as with the classic functions.
 std::string_view trimSpaces(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
+    return asciitext::trimmed(text, " ");
 }
 
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using asciitext::appendLower;
 
 bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return lower(x) == lower(y); });
-}
-
-void appendLower(std::string& out, std::string_view text) {
-    for (char c : text)
-        out.push_back(lower(c));
+    return asciitext::equalsIgnoringCase(a, b);
 }
 
 std::string_view unquote(std::string_view value) {

@@ -20,8 +20,12 @@ void now() {
     std::_Exit(0);
 }
 
-void setReplacement(std::function<void()> function) {
+ScopedReplacement::ScopedReplacement(std::function<void()> function) {
     replacement() = std::move(function);
+}
+
+ScopedReplacement::~ScopedReplacement() {
+    replacement() = {};
 }
 
 }  // namespace programend

@@ -9,7 +9,13 @@ namespace programend {
 
 void now();
 
-// Replaces the ending; an empty function restores the real one.
-void setReplacement(std::function<void()> replacement);
+// Replaces the ending for its lifetime; the real one is back when it goes.
+class ScopedReplacement {
+public:
+    explicit ScopedReplacement(std::function<void()> replacement);
+    ~ScopedReplacement();
+    ScopedReplacement(const ScopedReplacement&) = delete;
+    ScopedReplacement& operator=(const ScopedReplacement&) = delete;
+};
 
 }  // namespace programend

@@ -4,19 +4,13 @@
 
 // The folder that holds the settings, the cached feed and the updates: the
 // folder of the executable, or the per-user data folder when that one cannot
-// be written (an installed copy).
+// be written (an installed copy). The program looks it up once at start-up
+// and hands it on; tests use folders of their own.
 namespace programfolder {
 
-const QString& path();
+QString find();
 
-// Changes whenever path() may give another folder; lets callers keep what
-// they built from it.
-unsigned generation();
-
-// The full path of a file in the program's folder, e.g. file("settings.dat").
-QString file(const QString& name);
-
-// Tests point the program at a folder of their own.
-void setOverride(const QString& folder);
+// Whether this user may create files in the folder.
+bool isWritable(const QString& folder);
 
 }  // namespace programfolder

@@ -20,8 +20,12 @@ bool startNewInstance() {
                                    QCoreApplication::applicationDirPath());
 }
 
-void setReplacement(std::function<bool()> function) {
+ScopedReplacement::ScopedReplacement(std::function<bool()> function) {
     replacement() = std::move(function);
+}
+
+ScopedReplacement::~ScopedReplacement() {
+    replacement() = {};
 }
 
 }  // namespace programrestart

@@ -10,7 +10,13 @@ namespace programrestart {
 // Returns whether the new instance was started; it is neither waited for nor remembered.
 bool startNewInstance();
 
-// Tests replace the start; an empty function restores the real one.
-void setReplacement(std::function<bool()> replacement);
+// Replaces the start for its lifetime, for tests; the real one is back when it goes.
+class ScopedReplacement {
+public:
+    explicit ScopedReplacement(std::function<bool()> replacement);
+    ~ScopedReplacement();
+    ScopedReplacement(const ScopedReplacement&) = delete;
+    ScopedReplacement& operator=(const ScopedReplacement&) = delete;
+};
 
 }  // namespace programrestart

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Stacking.h"
+
 class QWidget;
 
 // Where the strip lives among the other windows: a frameless window without a
@@ -13,8 +15,8 @@ void makeDockedStrip(QWidget* window);
 // Keeps a window without a task-bar button whenever it is shown.
 void keepOffTaskbar(QWidget* window);
 
-// Moves a window to the middle of the primary screen's work area.
-void centreOnScreen(QWidget* window);
+// Puts the window where the stacking choice says.
+void applyStacking(QWidget* window, Stacking stacking);
 
 }  // namespace windowlayer
 

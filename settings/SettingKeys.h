@@ -45,7 +45,4 @@ std::string sourceNameKey(long number);
 // The URL key of a source: its number as text followed by "a" ("12a").
 std::string sourceUrlKey(std::string_view number);
 
-// The version this build writes at every start.
-inline constexpr std::string_view kProgramVersion = "1.0.1";
-
 }  // namespace keys

@@ -4,75 +4,33 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/AsciiText.h"
 #include "platform/ProfileStore.h"
-#include "platform/ProgramFolder.h"
 
-std::string ReadSetting(std::string_view file, std::string_view section, std::string_view key,
-                        std::string_view defaultValue) {
-    return ProfileStore::instance().read(file, section, key, defaultValue);
+std::string ReadSetting(ProfileStore& store, std::string_view file, std::string_view section,
+                        std::string_view key, std::string_view defaultValue) {
+    return store.read(file, section, key, defaultValue);
 }
 
-bool WriteSetting(std::string_view file, std::string_view section, std::string_view key,
-                  std::string_view value) {
+bool WriteSetting(ProfileStore& store, std::string_view file, std::string_view section,
+                  std::string_view key, std::string_view value) {
     // A stored value stays on one line: each CR and each LF becomes a blank.
     std::string oneLine(value);
     for (char& c : oneLine) {
         if (c == '\r' || c == '\n')
             c = ' ';
     }
-    return ProfileStore::instance().write(file, section, key, oneLine);
+    return store.write(file, section, key, oneLine);
 }
 
 namespace settings {
 namespace {
 
 std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
+    return asciitext::trimmed(text, " \t");
 }
 
 }  // namespace
-
-const std::string& filePath() {
-    // Built once: the scroll tick must not build a path for every read.
-    static std::string path;
-    static unsigned builtFor = ~0u;
-    if (builtFor != programfolder::generation()) {
-        path = programfolder::file(QStringLiteral("settings.dat")).toStdString();
-        builtFor = programfolder::generation();
-    }
-    return path;
-}
-
-std::string read(std::string_view section, std::string_view key, std::string_view defaultValue) {
-    return ReadSetting(filePath(), section, key, defaultValue);
-}
-
-std::string read(const SettingKey& key) {
-    return read(key.section, key.key, key.defaultValue);
-}
-
-bool write(std::string_view section, std::string_view key, std::string_view value) {
-    return WriteSetting(filePath(), section, key, value);
-}
-
-bool write(const SettingKey& key, std::string_view value) {
-    return write(key.section, key.key, value);
-}
 
 std::optional<double> toNumber(std::string_view text) {
     text = trimmed(text);
@@ -99,9 +57,9 @@ std::optional<std::int32_t> toColour(std::string_view text) {
 }
 
 std::optional<bool> toBoolean(std::string_view text) {
-    if (equalsIgnoringCase(trimmed(text), "True"))
+    if (asciitext::equalsIgnoringCase(trimmed(text), "True"))
         return true;
-    if (equalsIgnoringCase(trimmed(text), "False"))
+    if (asciitext::equalsIgnoringCase(trimmed(text), "False"))
         return false;
     if (auto number = toNumber(text))
         return *number != 0;
@@ -119,12 +77,18 @@ std::optional<std::int16_t> toSmallInteger(std::string_view text) {
     return static_cast<std::int16_t>(rounded);
 }
 
+QString toQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace settings
+
 namespace {
 
 // The stored value converted, or else the key's default converted.
 template <typename Convert>
-auto readConverted(const SettingKey& key, Convert convert) {
-    auto value = convert(read(key));
+auto readConverted(const Settings& settings, const SettingKey& key, Convert convert) {
+    auto value = convert(settings.read(key));
     if (!value)
         value = convert(key.defaultValue);
     return value.value_or(typename decltype(value)::value_type{});
@@ -132,24 +96,51 @@ auto readConverted(const SettingKey& key, Convert convert) {
 
 }  // namespace
 
-std::int32_t readColour(const SettingKey& key) {
-    return readConverted(key, toColour);
+Settings::Settings(ProfileStore& store, std::string filePath)
+    : m_store(store), m_filePath(std::move(filePath)) {}
+
+std::string Settings::read(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const {
+    return ReadSetting(m_store, m_filePath, section, key, defaultValue);
 }
 
-double readNumber(const SettingKey& key) {
-    return readConverted(key, toNumber);
+std::string Settings::read(const SettingKey& key) const {
+    return read(key.section, key.key, key.defaultValue);
 }
 
-bool readBoolean(const SettingKey& key) {
-    return readConverted(key, toBoolean);
+bool Settings::write(std::string_view section, std::string_view key,
+                     std::string_view value) const {
+    return WriteSetting(m_store, m_filePath, section, key, value);
 }
 
-std::int16_t readSmallInteger(const SettingKey& key) {
-    return readConverted(key, toSmallInteger);
+bool Settings::write(const SettingKey& key, std::string_view value) const {
+    return write(key.section, key.key, value);
 }
 
-QString toQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+std::int32_t Settings::readColour(const SettingKey& key) const {
+    return readConverted(*this, key, settings::toColour);
 }
 
-}  // namespace settings
+double Settings::readNumber(const SettingKey& key) const {
+    return readConverted(*this, key, settings::toNumber);
+}
+
+bool Settings::readBoolean(const SettingKey& key) const {
+    return readConverted(*this, key, settings::toBoolean);
+}
+
+std::int16_t Settings::readSmallInteger(const SettingKey& key) const {
+    return readConverted(*this, key, settings::toSmallInteger);
+}
+
+std::string Settings::sourceUrl(std::string_view number) const {
+    return read(keys::kSourceSection, keys::sourceUrlKey(number), keys::kSourceUrlDefault);
+}
+
+std::string Settings::currentSourceUrl() const {
+    return sourceUrl(read(keys::CurrentSource));
+}
+
+Stacking Settings::stacking() const {
+    return readBoolean(keys::Topmost) ? Stacking::AboveAll : Stacking::OnDesktop;
+}

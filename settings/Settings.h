@@ -6,36 +6,63 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Stacking.h"
 #include "settings/SettingKeys.h"
 
-// The two operations on the settings file. A read gives the stored text, cut
+class ProfileStore;
+
+// The two operations on a settings file. A read gives the stored text, cut
 // to 254 characters, or the caller's default; a write stores one key at once,
 // with every line break turned into a blank.
-std::string ReadSetting(std::string_view file, std::string_view section, std::string_view key,
-                        std::string_view defaultValue);
-bool WriteSetting(std::string_view file, std::string_view section, std::string_view key,
-                  std::string_view value);
+std::string ReadSetting(ProfileStore& store, std::string_view file, std::string_view section,
+                        std::string_view key, std::string_view defaultValue);
+bool WriteSetting(ProfileStore& store, std::string_view file, std::string_view section,
+                  std::string_view key, std::string_view value);
 
-// The same on settings.dat in the program's folder, by key table entry.
-namespace settings {
+// settings.dat of the program's folder, read and written through one store.
+// The program makes one at start-up and hands it to every window; a test
+// makes its own on a folder of its own.
+class Settings {
+public:
+    Settings(ProfileStore& store, std::string filePath);
 
-const std::string& filePath();
-std::string read(const SettingKey& key);
-std::string read(std::string_view section, std::string_view key, std::string_view defaultValue);
-bool write(const SettingKey& key, std::string_view value);
-bool write(std::string_view section, std::string_view key, std::string_view value);
+    const std::string& filePath() const { return m_filePath; }
+
+    std::string read(const SettingKey& key) const;
+    std::string read(std::string_view section, std::string_view key,
+                     std::string_view defaultValue) const;
+    bool write(const SettingKey& key, std::string_view value) const;
+    bool write(std::string_view section, std::string_view key, std::string_view value) const;
+
+    // Typed reads: the stored text converted, else the key's default converted.
+    std::int32_t readColour(const SettingKey& key) const;
+    double readNumber(const SettingKey& key) const;
+    bool readBoolean(const SettingKey& key) const;
+    std::int16_t readSmallInteger(const SettingKey& key) const;
+
+    // The address of the news source whose number is written as `number`
+    // ("2" reads [Feed] "2a"), or the default feed.
+    std::string sourceUrl(std::string_view number) const;
+    // The address of the current news source: [Load] "feed" names its number.
+    std::string currentSourceUrl() const;
+
+    // Where the strip stays: above every window when [Load] "top" is true,
+    // else on the desktop below them.
+    Stacking stacking() const;
+
+private:
+    ProfileStore& m_store;
+    std::string m_filePath;
+};
 
 // Conversions of stored texts. A text that does not convert gives nullopt;
-// the typed readers below then fall back to the key's default.
+// the typed readers then fall back to the key's default.
+namespace settings {
+
 std::optional<std::int32_t> toColour(std::string_view text);
 std::optional<double> toNumber(std::string_view text);
 std::optional<bool> toBoolean(std::string_view text);
 std::optional<std::int16_t> toSmallInteger(std::string_view text);
-
-std::int32_t readColour(const SettingKey& key);
-double readNumber(const SettingKey& key);
-bool readBoolean(const SettingKey& key);
-std::int16_t readSmallInteger(const SettingKey& key);
 
 QString toQString(std::string_view text);
 

@@ -1,10 +1,5 @@
 #include "update/LocalAddress.h"
 
-#include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <netinet/in.h>
-
 namespace localaddress {
 namespace {
 
@@ -28,21 +23,6 @@ QString pick(const std::vector<InterfaceAddress>& addresses) {
             return dotted(address.ipv4);
     }
     return QString::fromLatin1(kNoNetwork);
-}
-
-std::vector<InterfaceAddress> machineAddresses() {
-    std::vector<InterfaceAddress> addresses;
-    ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) != 0)
-        return addresses;
-    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
-        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET)
-            continue;
-        const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
-        addresses.push_back({ntohl(ipv4->sin_addr.s_addr), (entry->ifa_flags & IFF_UP) != 0});
-    }
-    ::freeifaddrs(list);
-    return addresses;
 }
 
 QString LocalIP() {

@@ -6,15 +6,11 @@
 #include <QTemporaryDir>
 #include <optional>
 
-#include "feed/Download.h"
+#include "net/Download.h"
 #include "platform/ProgramEnd.h"
-#include "platform/ProgramFolder.h"
 #include "settings/Settings.h"
-#include "update/LocalAddress.h"
 #include "update/SignedPackage.h"
-#include "update/UpdateFileNames.h"
-#include "update/VersionCheck.h"
-#include "update/installershow.h"
+#include "update/UpdateDecision.h"
 
 namespace {
 
@@ -36,39 +32,31 @@ std::optional<QString> fetchPublishedVersion(const QString& folderUrl) {
 
 }  // namespace
 
-void MakeSure(const UpdateSource& source) {
-    if (localaddress::LocalIP() == QLatin1String(localaddress::kNoNetwork))
+void MakeSure(const Settings& settings, const QString& programFolder, const UpdateSource& source,
+              const UpdateSplash& showSplash) {
+    updatedecision::Facts facts;
+    facts.hasNetworkAddress = source.hasNetworkAddress && source.hasNetworkAddress();
+    if (facts.hasNetworkAddress) {
+        facts.installedVersion = settings::toQString(settings.read(keys::Version));
+        facts.publishedVersion = fetchPublishedVersion(source.folderUrl);
+        QCoreApplication::processEvents();
+    }
+    const std::optional<updatedecision::Plan> plan =
+        updatedecision::decide(facts, source.folderUrl);
+    if (!plan)
         return;
-    const QString installed = settings::toQString(settings::read(keys::Version));
-    const std::optional<QString> published = fetchPublishedVersion(source.folderUrl);
-    QCoreApplication::processEvents();
-    if (!published)
-        return;
-    const versioncheck::UpdateKind kind = versioncheck::updateKind(installed, *published);
-    if (kind == versioncheck::UpdateKind::None)
-        return;
-    const bool newInstallation = kind == versioncheck::UpdateKind::NewInstallation;
 
-    installershow splash;
-    splash.setPicture(newInstallation ? installershow::Picture::NewInstallation
-                                      : installershow::Picture::ProgramUpdate);
-    splash.showCentred();
-
-    // The published text is digits and dots only, so it names a file in the
-    // update folder and nothing else; the local file name is fixed.
-    const QString package = programfolder::file(QString::fromLatin1(
-        newInstallation ? updatefiles::kSetupPackage : updatefiles::kNewProgram));
+    const std::unique_ptr<QObject> splash = showSplash ? showSplash(plan->kind) : nullptr;
+    const QString package = programFolder + QLatin1Char('/') + plan->packageFile;
     // A file left from an earlier try would lend its permissions to the download.
     QFile::remove(package);
-    DownloadAFile(package, source.folderUrl + *published + QStringLiteral(".dat"));
+    DownloadAFile(package, plan->packageUrl);
     QCoreApplication::processEvents();
     if (!signedpackage::acceptOrDelete(package, source))
         return;
 
-    const QString program = newInstallation
-                                ? package
-                                : programfolder::file(QString::fromLatin1(updatefiles::kInstaller));
-    if (!QProcess::startDetached(program, {}, programfolder::path())) {
+    const QString program = programFolder + QLatin1Char('/') + plan->programToStart;
+    if (!QProcess::startDetached(program, {}, programFolder)) {
         // Without a hand-over this program goes on; the next start tries again.
         QFile::remove(package);
         return;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QScreen>
 
+#include "platform/Twips.h"
 #include "platform/WindowLayer.h"
 #include "update/SplashPictures.h"
 
@@ -13,12 +14,11 @@ namespace {
 // The picture sits 15 twips (one pixel) from the left and top; the window is
 // 40 twips wider and higher than the picture, so the frame is a little wider
 // at the right and bottom.
-constexpr int kTwipsPerPixel = 15;
-constexpr int kPictureInset = 15 / kTwipsPerPixel;
+constexpr int kPictureInsetTwips = 15;
 constexpr int kFrameTwips = 40;
 
 int framedPixels(int picturePixels) {
-    return (picturePixels * kTwipsPerPixel + kFrameTwips + kTwipsPerPixel / 2) / kTwipsPerPixel;
+    return twips::toPixelsRounded(twips::fromPixels(picturePixels) + kFrameTwips);
 }
 
 }  // namespace
@@ -33,7 +33,8 @@ installershow::installershow(QWidget* parent)
     setPalette(black);
     setAutoFillBackground(true);
 
-    Image1->setGeometry(kPictureInset, kPictureInset, splashpictures::kWidth,
+    const int inset = twips::toPixelsRounded(kPictureInsetTwips);
+    Image1->setGeometry(inset, inset, splashpictures::kWidth,
                         splashpictures::kHeight);
     setFixedSize(framedPixels(splashpictures::kWidth), framedPixels(splashpictures::kHeight));
     setPicture(Picture::ProgramUpdate);

@@ -47,7 +47,7 @@ TEST(AboutWindow, ShowsVersionAndBuildFromTheSettingsFile) {
     for (const auto& c : cases) {
         TempFolder folder;
         folder.write("settings.dat", c.file);
-        const frmabout window;
+        const frmabout window(folder.settings());
         EXPECT_EQ(textOf(window, "Label4"), c.version) << c.file;
         EXPECT_EQ(textOf(window, "Label9"), c.build) << c.file;
     }
@@ -56,7 +56,7 @@ TEST(AboutWindow, ShowsVersionAndBuildFromTheSettingsFile) {
 TEST(AboutWindow, LinkIsUnderlinedForGoodOnHoverAndOpensTheMakersSite) {
     TempFolder folder;
     UrlSink browser;
-    frmabout window;
+    frmabout window(folder.settings());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto* link = window.findChild<QLabel*>("Label5");
@@ -68,14 +68,14 @@ TEST(AboutWindow, LinkIsUnderlinedForGoodOnHoverAndOpensTheMakersSite) {
     QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
     EXPECT_EQ(browser.opened, QStringList({QString::fromUtf8(buildsettings::kMakerUrl)}));
 
-    const frmabout again;
+    const frmabout again(folder.settings());
     EXPECT_FALSE(again.findChild<QLabel*>("Label5")->font().underline());
 }
 
 TEST(AboutWindow, DoneAndTheCloseBoxEndTheModalShowing) {
     TempFolder folder;
     for (bool closeBox : {false, true}) {
-        frmabout window;
+        frmabout window(folder.settings());
         EXPECT_EQ(window.windowTitle(), " About Feedlark");
         EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
         bool answered = false;

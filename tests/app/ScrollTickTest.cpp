@@ -68,3 +68,28 @@ TEST(ScrollTick, SinglePrecisionPositions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChainPlacement, EachLabelFollowsItsPredecessorByTheGap) {
+    const struct {
+        const char* name;
+        std::vector<LabelExtent> labels;  // only the widths count
+        float firstLeft;
+        std::vector<float> lefts;
+    } cases[] = {
+        {"empty", {}, 19200, {}},
+        {"label_zero_alone", {{0, 2400}}, 19200, {19200}},
+        {"chain", {{0, 2400}, {0, 900}, {0, 15}}, 19200, {19200, 21960, 23220}},
+        {"empty_caption", {{0, 0}, {0, 0}, {0, 30}}, 0, {0, 360, 720}},
+        // Sums are made in double precision and stored in single precision.
+        {"single_precision", {{0, 0.1f}, {0, 0}}, 16777216, {16777216, 16777576}},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.name);
+        scrolltick::placeChain(c.labels, c.firstLeft);
+        expectLefts(c.labels, c.lefts);
+    }
+}
+
+}  // namespace

@@ -77,7 +77,7 @@ protected:
     QColor colourOf(int index) { return strip()->label(index).colour; }
 
     TempFolder folder;
-    frmmain window;
+    frmmain window{folder.settings(), folder.path()};
 };
 
 TEST_F(TickerWindow, BuildsTheLabelChain) {
@@ -123,7 +123,7 @@ TEST_F(TickerWindow, MissingOrTitlelessFeedSaysSo) {
 }
 
 TEST_F(TickerWindow, HoverColoursOneHeadline) {
-    settings::write(keys::HeadlineColour, "255");  // red headlines, default link colour
+    folder.settings().write(keys::HeadlineColour, "255");  // red headlines, default link colour
     start(kFeed);
     lineUpLabels();
     const QColor headline = colourvalue::toColor(255);
@@ -165,10 +165,10 @@ TEST_F(TickerWindow, ScrollFollowsTheSpeedFromTheNextTick) {
     const float before = strip()->extent(1).left;
     window.scrollTick();
     EXPECT_EQ(strip()->extent(1).left, before - 5);
-    settings::write(keys::ScrollSpeed, "80");
+    folder.settings().write(keys::ScrollSpeed, "80");
     window.scrollTick();
     EXPECT_EQ(strip()->extent(1).left, before - 85);
-    settings::write(keys::ScrollSpeed, "fast");
+    folder.settings().write(keys::ScrollSpeed, "fast");
     window.scrollTick();
     EXPECT_EQ(strip()->extent(1).left, before - 90);
 }
@@ -177,9 +177,10 @@ TEST_F(TickerWindow, ExitButtonEndsAtOnceWritingNothing) {
     start(kFeed);
     const QByteArray settingsBefore = folder.read("settings.dat");
     int ended = 0;
-    programend::setReplacement([&] { ++ended; });
-    QTest::mouseClick(window.exitButton(), Qt::LeftButton);
-    programend::setReplacement({});
+    {
+        const programend::ScopedReplacement ending([&] { ++ended; });
+        QTest::mouseClick(window.exitButton(), Qt::LeftButton);
+    }
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(folder.read("settings.dat"), settingsBefore);
 }

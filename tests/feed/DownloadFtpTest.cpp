@@ -2,7 +2,7 @@
 
 #include <QTemporaryDir>
 
-#include "feed/Download.h"
+#include "net/Download.h"
 #include "tests/feed/ServerProcess.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/TempFolder.h"

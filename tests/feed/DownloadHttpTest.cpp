@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <memory>
 
-#include "feed/Download.h"
-#include "feed/DownloadOptions.h"
+#include "net/Download.h"
+#include "net/DownloadOptions.h"
 #include "tests/feed/ServerProcess.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/TempFolder.h"
@@ -17,12 +17,20 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// A silent server costs a second here, not half a minute.
+DownloadOptions fastOptions() {
+    DownloadOptions options;
+    options.connectTimeout = 500ms;
+    options.stallTimeout = 1s;
+    return options;
+}
+const DownloadOptions kFast = fastOptions();
+
 const QByteArray kOldFeed = "<rss><channel><title>Old</title></channel></rss>\r\n";
 
 class DownloadHttp : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        download::setTimeoutsForTests(500ms, 1s);
         s_logFolder = std::make_unique<QTemporaryDir>();
         s_server = std::make_unique<ServerProcess>(
             QStringLiteral("scripted_http_server.py"),
@@ -31,7 +39,6 @@ protected:
     static void TearDownTestSuite() {
         s_server.reset();
         s_logFolder.reset();
-        download::setTimeoutsForTests(download::kConnectTimeout, download::kStallTimeout);
     }
     void SetUp() override {
         ASSERT_TRUE(s_server->isListening()) << s_server->errors().toStdString();
@@ -70,7 +77,7 @@ TEST_F(DownloadHttp, CompleteBodiesReplaceTheOldFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         m_folder.write(QStringLiteral("feed.xml"), kOldFeed);
-        EXPECT_TRUE(DownloadAFile(m_target, url(QString::fromUtf8(c.path))));
+        EXPECT_TRUE(DownloadAFile(m_target, url(QString::fromUtf8(c.path)), kFast));
         EXPECT_EQ(m_folder.read(QStringLiteral("feed.xml")), patternBytes(c.size));
         EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("feed.xml")});
     }
@@ -97,7 +104,7 @@ TEST_F(DownloadHttp, FailuresKeepTheOldFileAsItWas) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_folder.write(QStringLiteral("feed.xml"), kOldFeed);
-        EXPECT_FALSE(DownloadAFile(m_target, url(c.path)));
+        EXPECT_FALSE(DownloadAFile(m_target, url(c.path), kFast));
         EXPECT_EQ(m_folder.read(QStringLiteral("feed.xml")), kOldFeed);
         EXPECT_EQ(folderEntries(),
                   (QStringList{QStringLiteral("feed.xml"), QStringLiteral("secret")}));
@@ -105,8 +112,8 @@ TEST_F(DownloadHttp, FailuresKeepTheOldFileAsItWas) {
 }
 
 TEST_F(DownloadHttp, FailureWithoutAnOldFileLeavesNoFile) {
-    EXPECT_FALSE(DownloadAFile(m_target, url(QStringLiteral("/status/500"))));
-    EXPECT_FALSE(DownloadAFile(m_target, QStringLiteral("http://127.0.0.1:1/feed.xml")));
+    EXPECT_FALSE(DownloadAFile(m_target, url(QStringLiteral("/status/500")), kFast));
+    EXPECT_FALSE(DownloadAFile(m_target, QStringLiteral("http://127.0.0.1:1/feed.xml"), kFast));
     EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(' ').toStdString();
 }
 
@@ -119,13 +126,13 @@ TEST_F(DownloadHttp, RedirectToHttpIsFollowed) {
 TEST_F(DownloadHttp, SchemeInCapitalsIsFetchedWithItsLettersUnchanged) {
     const QString address =
         QStringLiteral("HTTP://127.0.0.1:%1/body/700?Case=MiXeD").arg(s_server->port());
-    EXPECT_TRUE(DownloadAFile(m_target, address));
+    EXPECT_TRUE(DownloadAFile(m_target, address, kFast));
     EXPECT_EQ(m_folder.read(QStringLiteral("feed.xml")), patternBytes(700));
     EXPECT_EQ(requests(QStringLiteral("Case=MiXeD")).size(), 2u);
 }
 
 TEST_F(DownloadHttp, SizeProbeThenTransferBothCarryTheAgentName) {
-    ASSERT_TRUE(DownloadAFile(m_target, url(QStringLiteral("/body/1024?case=agent"))));
+    ASSERT_TRUE(DownloadAFile(m_target, url(QStringLiteral("/body/1024?case=agent")), kFast));
     const std::vector<LoggedRequest> seen = requests(QStringLiteral("case=agent"));
     ASSERT_EQ(seen.size(), 2u);
     for (const LoggedRequest& request : seen) {
@@ -135,7 +142,7 @@ TEST_F(DownloadHttp, SizeProbeThenTransferBothCarryTheAgentName) {
 }
 
 TEST_F(DownloadHttp, ProbeWithAnEmptyBodyLeavesItsConnectionForTheTransfer) {
-    ASSERT_TRUE(DownloadAFile(m_target, url(QStringLiteral("/body/0?case=reuse"))));
+    ASSERT_TRUE(DownloadAFile(m_target, url(QStringLiteral("/body/0?case=reuse")), kFast));
     const std::vector<LoggedRequest> seen = requests(QStringLiteral("case=reuse"));
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].clientPort, seen[1].clientPort);
@@ -157,7 +164,7 @@ TEST_F(DownloadHttp, ArgumentsAndSchemesThatAreNotFetched) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_folder.write(QStringLiteral("feed.xml"), kOldFeed);
-        EXPECT_FALSE(DownloadAFile(c.file, c.url));
+        EXPECT_FALSE(DownloadAFile(c.file, c.url, kFast));
         EXPECT_EQ(m_folder.read(QStringLiteral("feed.xml")), kOldFeed);
     }
     EXPECT_TRUE(requests(QStringLiteral("case=refused")).empty());
@@ -173,7 +180,7 @@ TEST_F(DownloadHttp, TimersKeepTickingWhileAServerStalls) {
     QElapsedTimer clock;
     clock.start();
 
-    EXPECT_FALSE(DownloadAFile(m_target, url(QStringLiteral("/stall-body/600"))));
+    EXPECT_FALSE(DownloadAFile(m_target, url(QStringLiteral("/stall-body/600")), kFast));
 
     const qint64 elapsed = clock.elapsed();
     // The stall timeout is one second here; a tick every 10 ms, give or take
@@ -191,11 +198,11 @@ TEST_F(DownloadHttp, SecondCallWhileOneRunsReturnsFalseAndTouchesNothing) {
     QTimer::singleShot(100, [&] {
         nestedCalled = true;
         runningSeen = isDownloadRunning();
-        nestedResult = DownloadAFile(nestedTarget, url(QStringLiteral("/body/700?case=nested")));
+        nestedResult = DownloadAFile(nestedTarget, url(QStringLiteral("/body/700?case=nested")), kFast);
     });
 
     EXPECT_FALSE(isDownloadRunning());
-    EXPECT_TRUE(DownloadAFile(m_target, url(QStringLiteral("/slow/20000"))));
+    EXPECT_TRUE(DownloadAFile(m_target, url(QStringLiteral("/slow/20000")), kFast));
     EXPECT_FALSE(isDownloadRunning());
 
     ASSERT_TRUE(nestedCalled);
@@ -205,7 +212,7 @@ TEST_F(DownloadHttp, SecondCallWhileOneRunsReturnsFalseAndTouchesNothing) {
     EXPECT_TRUE(requests(QStringLiteral("case=nested")).empty());
     EXPECT_EQ(m_folder.read(QStringLiteral("feed.xml")), patternBytes(20000));
     // Once the first has ended, the same call goes through.
-    EXPECT_TRUE(DownloadAFile(nestedTarget, url(QStringLiteral("/body/700?case=after"))));
+    EXPECT_TRUE(DownloadAFile(nestedTarget, url(QStringLiteral("/body/700?case=after")), kFast));
 }
 
 TEST_F(DownloadHttp, ModalLoopLongerThanTheStallTimeoutDoesNotBreakTheTransfer) {
@@ -225,14 +232,14 @@ TEST_F(DownloadHttp, ModalLoopLongerThanTheStallTimeoutDoesNotBreakTheTransfer) 
     });
     watcher.start();
 
-    EXPECT_TRUE(DownloadAFile(m_target, url(QStringLiteral("/body/5242880?case=modal"))));
+    EXPECT_TRUE(DownloadAFile(m_target, url(QStringLiteral("/body/5242880?case=modal")), kFast));
     EXPECT_TRUE(modalRan);
     EXPECT_EQ(m_folder.read(QStringLiteral("feed.xml")), patternBytes(5242880));
 }
 
 TEST_F(DownloadHttp, TargetThatCannotBeWrittenGivesFalse) {
     EXPECT_FALSE(DownloadAFile(m_folder.file(QStringLiteral("updates/Feedlark")),
-                               url(QStringLiteral("/body/700"))));
+                               url(QStringLiteral("/body/700")), kFast));
     EXPECT_TRUE(folderEntries().isEmpty());
 }
 
@@ -253,27 +260,7 @@ TEST_F(DownloadHttp, RemoteFileSizeIsTheAnnouncedLength) {
         {QStringLiteral("file:///etc/hostname"), 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GetRemoteFileSize(c.url), c.size) << c.url.toStdString();
-}
-
-TEST(Fexist, TrueOnlyForAnExistingFile) {
-    TempFolder folder;
-    folder.write(QStringLiteral("feed.xml"), "x");
-    folder.write(QStringLiteral(".hidden"), "x");
-    QDir(folder.path()).mkdir(QStringLiteral("updates"));
-    const struct {
-        QString path;
-        bool exists;
-    } cases[] = {
-        {folder.file(QStringLiteral("feed.xml")), true},
-        {folder.file(QStringLiteral(".hidden")), true},
-        {folder.file(QStringLiteral("updates")), false},
-        {folder.file(QStringLiteral("missing.xml")), false},
-        {folder.file(QStringLiteral("missing/feed.xml")), false},
-        {QString(), false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(Fexist(c.path), c.exists) << c.path.toStdString();
+        EXPECT_EQ(GetRemoteFileSize(c.url, kFast), c.size) << c.url.toStdString();
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "feed/DownloadRules.h"
+#include "net/DownloadRules.h"
 #include "tests/support/QtPrinting.h"
 
 using download::Scheme;

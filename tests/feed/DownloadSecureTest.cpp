@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "feed/Download.h"
-#include "feed/DownloadOptions.h"
+#include "net/Download.h"
+#include "net/DownloadOptions.h"
 #include "tests/feed/ServerProcess.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/TempFolder.h"
@@ -93,7 +93,6 @@ private:
 class DownloadSecure : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        download::setTimeoutsForTests(500ms, 1s);
         s_folder = std::make_unique<QTemporaryDir>();
         if (!makeCertificates(s_folder->path()))
             return;
@@ -112,15 +111,22 @@ protected:
         s_right.reset();
         s_wrong.reset();
         s_folder.reset();
-        download::setCertificateAuthorityFileForTests(QString());
-        download::setTimeoutsForTests(download::kConnectTimeout, download::kStallTimeout);
     }
     void SetUp() override {
         ASSERT_TRUE(s_right && s_right->isListening()) << "no certificates or no server";
         ASSERT_TRUE(s_wrong && s_wrong->isListening());
-        download::setCertificateAuthorityFileForTests(s_folder->filePath(QStringLiteral("ca.pem")));
         m_folder.write(QStringLiteral("feed.xml"), kOldFeed);
     }
+
+    // Short timeouts, and this test's authority instead of the system's.
+    static DownloadOptions options(const QString& authority) {
+        DownloadOptions options;
+        options.connectTimeout = 500ms;
+        options.stallTimeout = 1s;
+        options.certificateAuthorityFile = authority;
+        return options;
+    }
+    static DownloadOptions trusting() { return options(s_folder->filePath(QStringLiteral("ca.pem"))); }
 
     TempFolder m_folder;
     QString m_target = m_folder.file(QStringLiteral("feed.xml"));
@@ -135,10 +141,11 @@ std::unique_ptr<ServerProcess> DownloadSecure::s_right;
 std::unique_ptr<ServerProcess> DownloadSecure::s_wrong;
 
 TEST_F(DownloadSecure, ServerCertifiedByTheTrustedAuthority) {
-    EXPECT_TRUE(DownloadAFile(m_target,
-                              s_right->url(QStringLiteral("https"), QStringLiteral("/body/1024"))));
+    EXPECT_TRUE(DownloadAFile(
+        m_target, s_right->url(QStringLiteral("https"), QStringLiteral("/body/1024")), trusting()));
     EXPECT_EQ(m_folder.read(QStringLiteral("feed.xml")), patternBytes(1024));
-    EXPECT_EQ(GetRemoteFileSize(s_right->url(QStringLiteral("HTTPS"), QStringLiteral("/body/700"))),
+    EXPECT_EQ(GetRemoteFileSize(s_right->url(QStringLiteral("HTTPS"), QStringLiteral("/body/700")),
+                                trusting()),
               700);
 }
 
@@ -158,8 +165,7 @@ TEST_F(DownloadSecure, CertificateCheckStaysOn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        download::setCertificateAuthorityFileForTests(c.authority);
-        EXPECT_FALSE(DownloadAFile(m_target, c.url));
+        EXPECT_FALSE(DownloadAFile(m_target, c.url, options(c.authority)));
         EXPECT_EQ(m_folder.read(QStringLiteral("feed.xml")), kOldFeed);
     }
 }

@@ -3,7 +3,6 @@
 
 #include "tests/support/QtPrinting.h"
 
-#include "feed/CountString.h"
 #include "feed/FeedCutter.h"
 #include "feed/HeadlineCaptions.h"
 
@@ -96,14 +95,6 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"unclosed_start_tag", "<title>C</title><item foo", "C", {}, {}},
         CutCase{"self_closed_is_no_marker", "<title/><title>C</title>", "C", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(CountString, CountsWithoutOverlaps) {
-    EXPECT_EQ(CountString(u"<item><ITEM><Item>", u"<item>", true), 3);
-    EXPECT_EQ(CountString(u"<item><ITEM><Item>", u"<item>", false), 1);
-    EXPECT_EQ(CountString(u"aaaa", u"aa", false), 2);
-    EXPECT_EQ(CountString(u"abc", u"", true), 0);
-    EXPECT_EQ(CountString(u"", u"<item>", true), 0);
-}
 
 TEST(Headlines, ItemsWithoutTitleShowTheirDescription) {
     const auto feed = headlines::fromFeedText(

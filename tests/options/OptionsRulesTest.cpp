@@ -116,14 +116,14 @@ TEST(NewsSources, CountOfStoredSourcesStaysUsable) {
     for (const auto& c : cases) {
         TempFolder folder;
         folder.write("settings.dat", c.file);
-        EXPECT_EQ(newssources::count(), c.count) << c.file;
+        EXPECT_EQ(newssources::count(folder.settings()), c.count) << c.file;
     }
 }
 
 TEST(NewsSources, MenuNamesFallBackToTheServiceName) {
     TempFolder folder;
     folder.write("settings.dat", "[Feed]\r\nnum=3\r\n1=World\r\n2=\r\n");
-    EXPECT_EQ(newssources::menuNames(), QStringList({"World", "", "MSNBC"}));
+    EXPECT_EQ(newssources::menuNames(folder.settings()), QStringList({"World", "", "MSNBC"}));
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ protected:
     PopupMenu* menu() { return ticker.settingsWindow().popupMenu(); }
 
     TempFolder folder;
-    frmmain ticker;
+    frmmain ticker{folder.settings(), folder.path()};
 };
 
 TEST_F(OptionsMenu, EntriesInOrder) {
@@ -142,17 +142,17 @@ TEST_F(OptionsMenu, OkRecoloursTheRunningTickerBeforeTheRestart) {
     ticker.setFeedText("<title>T</title><item><title>A</title></item>\r\n", true);
     ticker.LoadNews();
     QColor stripAtRestart, headlineAtRestart;
-    programrestart::setReplacement([&] {
-        stripAtRestart = ticker.palette().color(QPalette::Window);
-        headlineAtRestart = ticker.strip()->label(1).colour;
-        return true;
-    });
-    programend::setReplacement([] {});
-    frmoption& settingsWindow = ticker.settingsWindow();
-    settingsWindow.findChild<QPushButton*>("Command5")->click();
-    settingsWindow.findChild<QPushButton*>("Command3")->click();
-    programrestart::setReplacement({});
-    programend::setReplacement({});
+    {
+        const programrestart::ScopedReplacement restart([&] {
+            stripAtRestart = ticker.palette().color(QPalette::Window);
+            headlineAtRestart = ticker.strip()->label(1).colour;
+            return true;
+        });
+        const programend::ScopedReplacement ending([] {});
+        frmoption& settingsWindow = ticker.settingsWindow();
+        settingsWindow.findChild<QPushButton*>("Command5")->click();
+        settingsWindow.findChild<QPushButton*>("Command3")->click();
+    }
     EXPECT_EQ(stripAtRestart, colourvalue::toColor(14963227));
     EXPECT_EQ(headlineAtRestart, colourvalue::toColor(-2147483643));
     EXPECT_EQ(ticker.strip()->label(0).colour, colourvalue::toColor(-2147483643));

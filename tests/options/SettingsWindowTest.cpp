@@ -28,26 +28,17 @@ namespace {
 class SettingsWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        programrestart::setReplacement([this] {
-            steps.push_back("restart");
-            return true;
-        });
-        programend::setReplacement([this] { steps.push_back("end"); });
         QObject::connect(&window, &frmoption::coloursSaved,
                          [this] { steps.push_back("colours shown"); });
     }
-    void TearDown() override {
-        programrestart::setReplacement({});
-        programend::setReplacement({});
-    }
     // The folder is new, so the program has no copy of the file yet;
-    // later changes go through settings::write, which replaces the copy.
+    // later changes go through Settings::write, which replaces the copy.
     void load(const QByteArray& file) {
         folder.write("settings.dat", file);
         window.load();
     }
     void reload(std::string_view key, std::string_view value) {
-        settings::write("Settings", key, value);
+        folder.settings().write("Settings", key, value);
         window.load();
     }
     template <typename Widget = QWidget>
@@ -65,12 +56,17 @@ protected:
     }
     bool aboveChosen() { return control<QRadioButton>("Option1_0")->isChecked(); }
     std::string stored(std::string_view section, std::string_view key) {
-        return settings::read(section, key, "(missing)");
+        return folder.settings().read(section, key, "(missing)");
     }
 
     TempFolder folder;
-    frmoption window;
+    frmoption window{folder.settings()};
     std::vector<std::string> steps;
+    const programrestart::ScopedReplacement m_restart{[this] {
+        steps.push_back("restart");
+        return true;
+    }};
+    const programend::ScopedReplacement m_ending{[this] { steps.push_back("end"); }};
 };
 
 TEST_F(SettingsWindow, LoadsWhatTheFileHolds) {
@@ -91,7 +87,7 @@ TEST_F(SettingsWindow, MissingOrUnreadableValuesShowTheWindowsDefaults) {
                                    "[Load]\r\ntop=yes\r\n")}) {
         SCOPED_TRACE(file.toStdString());
         TempFolder own;
-        frmoption fresh;
+        frmoption fresh{own.settings()};
         own.write("settings.dat", file);
         fresh.load();
         EXPECT_EQ(fresh.findChild<SpeedTrack*>("Picture1")->knobLeft(), 960);
@@ -238,15 +234,15 @@ TEST_F(SettingsWindow, LoadRepeatsTheTickersOwnStacking) {
     QWidget ticker;
     AttachToDesktop(&ticker);
     {
-        frmoption settingsWindow(&ticker);
+        frmoption settingsWindow(folder.settings(), &ticker);
         load("[Load]\r\ntop=False\r\n");
         settingsWindow.load();
         EXPECT_TRUE(ticker.windowFlags().testFlag(Qt::WindowStaysOnBottomHint));
         EXPECT_FALSE(ticker.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
     SetTopmostWindow(&ticker, true);
-    frmoption settingsWindow(&ticker);
-    settings::write("Load", "top", "1");
+    frmoption settingsWindow(folder.settings(), &ticker);
+    folder.settings().write("Load", "top", "1");
     settingsWindow.load();
     EXPECT_TRUE(ticker.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(settingsWindow.windowFlags().testFlag(Qt::WindowStaysOnTopHint));

@@ -10,7 +10,7 @@
 
 #include "app/HeadlineStrip.h"
 #include "app/frmmain.h"
-#include "feed/Download.h"
+#include "net/Download.h"
 #include "options/PopupMenu.h"
 #include "options/frmoption.h"
 #include "settings/Settings.h"
@@ -56,11 +56,11 @@ protected:
             captions << ticker.strip()->label(i).caption;
         return captions;
     }
-    std::string currentSource() { return settings::read("Load", "feed", "(missing)"); }
+    std::string currentSource() { return folder.settings().read("Load", "feed", "(missing)"); }
 
     FeedServer server;
     TempFolder folder;
-    frmmain ticker;
+    frmmain ticker{folder.settings(), folder.path()};
 };
 
 TEST_F(SourceSwitch, ShowsTheChosenSourceAndRecordsIt) {

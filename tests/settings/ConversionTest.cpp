@@ -47,10 +47,10 @@ TEST(Conversion, UnconvertibleStoredValuesReadAsTheDefault) {
     TempFolder folder;
     folder.write("settings.dat",
                  "[Settings]\r\n1=blue\r\n2=\r\nspeed=fast\r\n[Load]\r\ntop=maybe\r\n");
-    EXPECT_EQ(settings::readColour(keys::StripColour), 13142564);
-    EXPECT_EQ(settings::readColour(keys::HeadlineColour), 0);
-    EXPECT_EQ(settings::readNumber(keys::ScrollSpeed), 5.0);
-    EXPECT_FALSE(settings::readBoolean(keys::Topmost));
+    EXPECT_EQ(folder.settings().readColour(keys::StripColour), 13142564);
+    EXPECT_EQ(folder.settings().readColour(keys::HeadlineColour), 0);
+    EXPECT_EQ(folder.settings().readNumber(keys::ScrollSpeed), 5.0);
+    EXPECT_FALSE(folder.settings().readBoolean(keys::Topmost));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ void replaceFile(const TempFolder& folder, const QString& name, const QByteArray
 
 TEST(SettingsFile, FirstWriteCreatesTheFile) {
     TempFolder folder;
-    EXPECT_TRUE(WriteSetting(folder.fileString("settings.dat"), "Load", "version", "1.0.1"));
+    EXPECT_TRUE(WriteSetting(folder.store(), folder.fileString("settings.dat"), "Load", "version", "1.0.1"));
     EXPECT_EQ(folder.read("settings.dat"), "[Load]\r\nversion=1.0.1\r\n");
 }
 
@@ -39,7 +39,7 @@ TEST(SettingsFile, WriteKeepsEveryOtherByteAndLeavesNoTemporaryFile) {
     const QByteArray before = "; my notes\n[Settings]\n1 = 255 ; red\n\n[Load]\nfeed=1\n";
     folder.write("settings.dat", before);
     const std::string file = folder.fileString("settings.dat");
-    EXPECT_TRUE(WriteSetting(file, "load", "FEED", "2"));
+    EXPECT_TRUE(WriteSetting(folder.store(), file, "load", "FEED", "2"));
     EXPECT_EQ(folder.read("settings.dat"),
               "; my notes\n[Settings]\n1 = 255 ; red\n\n[Load]\nfeed=2\r\n");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"settings.dat"});
@@ -48,16 +48,16 @@ TEST(SettingsFile, WriteKeepsEveryOtherByteAndLeavesNoTemporaryFile) {
 TEST(SettingsFile, LineBreaksAreWrittenAsBlanks) {
     TempFolder folder;
     const std::string file = folder.fileString("settings.dat");
-    WriteSetting(file, "Feed", "1", "Top\r\nStories\nand\rmore");
-    EXPECT_EQ(ReadSetting(file, "Feed", "1", ""), "Top  Stories and more");
+    WriteSetting(folder.store(), file, "Feed", "1", "Top\r\nStories\nand\rmore");
+    EXPECT_EQ(ReadSetting(folder.store(), file, "Feed", "1", ""), "Top  Stories and more");
     EXPECT_EQ(folder.read("settings.dat"), "[Feed]\r\n1=Top  Stories and more\r\n");
 }
 
 TEST(SettingsFile, LongValueReadsBackCut) {
     TempFolder folder;
     const std::string file = folder.fileString("settings.dat");
-    WriteSetting(file, "Feed", "1a", std::string(300, 'u'));
-    EXPECT_EQ(ReadSetting(file, "Feed", "1a", ""), std::string(254, 'u'));
+    WriteSetting(folder.store(), file, "Feed", "1a", std::string(300, 'u'));
+    EXPECT_EQ(ReadSetting(folder.store(), file, "Feed", "1a", ""), std::string(254, 'u'));
     EXPECT_TRUE(folder.read("settings.dat").contains(QByteArray(300, 'u')));
 }
 
@@ -65,30 +65,30 @@ TEST(SettingsFile, RepeatedReadsParseTheFileOnce) {
     TempFolder folder;
     folder.write("settings.dat", "[Settings]\r\nspeed=10\r\n");
     const std::string file = folder.fileString("settings.dat");
-    ProfileStore& store = ProfileStore::instance();
-    EXPECT_EQ(ReadSetting(file, "Settings", "speed", "5"), "10");
+    ProfileStore& store = folder.store();
+    EXPECT_EQ(ReadSetting(folder.store(), file, "Settings", "speed", "5"), "10");
     const int parses = store.parseCount();
     for (int i = 0; i < 1000; ++i)
-        ReadSetting(file, "Settings", "speed", "5");
+        ReadSetting(folder.store(), file, "Settings", "speed", "5");
     EXPECT_EQ(store.parseCount(), parses);
 }
 
 TEST(SettingsFile, OwnWriteIsSeenByTheNextRead) {
     TempFolder folder;
     const std::string file = folder.fileString("settings.dat");
-    EXPECT_EQ(ReadSetting(file, "Settings", "speed", "5"), "5");
-    WriteSetting(file, "Settings", "speed", "80");
-    EXPECT_EQ(ReadSetting(file, "Settings", "speed", "5"), "80");
+    EXPECT_EQ(ReadSetting(folder.store(), file, "Settings", "speed", "5"), "5");
+    WriteSetting(folder.store(), file, "Settings", "speed", "80");
+    EXPECT_EQ(ReadSetting(folder.store(), file, "Settings", "speed", "5"), "80");
 }
 
 TEST(SettingsFile, ChangesByAnotherProgramAreSeenAfterTheirEvents) {
     TempFolder folder;
     const std::string file = folder.fileString("settings.dat");
-    EXPECT_EQ(ReadSetting(file, "Settings", "speed", "5"), "5");  // no file yet
+    EXPECT_EQ(ReadSetting(folder.store(), file, "Settings", "speed", "5"), "5");  // no file yet
 
     folder.write("settings.dat", "[Settings]\r\nspeed=10\r\n");  // created
     deliverFileEvents();
-    EXPECT_EQ(ReadSetting(file, "Settings", "speed", "5"), "10");
+    EXPECT_EQ(ReadSetting(folder.store(), file, "Settings", "speed", "5"), "10");
 
     QFile inPlace(folder.file("settings.dat"));  // changed in place, same size
     ASSERT_TRUE(inPlace.open(QIODevice::ReadWrite));
@@ -96,22 +96,22 @@ TEST(SettingsFile, ChangesByAnotherProgramAreSeenAfterTheirEvents) {
     inPlace.write("20");
     inPlace.close();
     deliverFileEvents();
-    EXPECT_EQ(ReadSetting(file, "Settings", "speed", "5"), "20");
+    EXPECT_EQ(ReadSetting(folder.store(), file, "Settings", "speed", "5"), "20");
 
     replaceFile(folder, "settings.dat", "[Settings]\r\nspeed=40\r\n");  // replaced, as editors do
     deliverFileEvents();
-    EXPECT_EQ(ReadSetting(file, "Settings", "speed", "5"), "40");
+    EXPECT_EQ(ReadSetting(folder.store(), file, "Settings", "speed", "5"), "40");
 
     QFile again(folder.file("settings.dat"));  // and the replacement is watched too
     ASSERT_TRUE(again.open(QIODevice::Append));
     again.write("[Load]\r\ntop=True\r\n");
     again.close();
     deliverFileEvents();
-    EXPECT_EQ(ReadSetting(file, "Load", "top", "False"), "True");
+    EXPECT_EQ(ReadSetting(folder.store(), file, "Load", "top", "False"), "True");
 
     QFile::remove(folder.file("settings.dat"));
     deliverFileEvents();
-    EXPECT_EQ(ReadSetting(file, "Settings", "speed", "5"), "5");
+    EXPECT_EQ(ReadSetting(folder.store(), file, "Settings", "speed", "5"), "5");
 }
 
 TEST(SettingsFile, WithoutAWatchEveryReadLooksAtTheFile) {
@@ -139,13 +139,13 @@ TEST(SettingsFile, UnwritablePlaceKeepsFilesAndGivesDefaults) {
     TempFolder folder;
     folder.write("not-a-folder", "keep me");
     const std::string inside = folder.fileString("not-a-folder") + "/settings.dat";
-    EXPECT_FALSE(WriteSetting(inside, "Load", "version", "1.0.1"));
-    EXPECT_EQ(ReadSetting(inside, "Load", "version", "1.0"), "1.0");
+    EXPECT_FALSE(WriteSetting(folder.store(), inside, "Load", "version", "1.0.1"));
+    EXPECT_EQ(ReadSetting(folder.store(), inside, "Load", "version", "1.0"), "1.0");
     EXPECT_EQ(folder.read("not-a-folder"), "keep me");
 
     const std::string missing = folder.fileString("no/such/folder/settings.dat");
-    EXPECT_FALSE(WriteSetting(missing, "Load", "version", "1.0.1"));
-    EXPECT_EQ(ReadSetting(missing, "Load", "version", "1.0"), "1.0");
+    EXPECT_FALSE(WriteSetting(folder.store(), missing, "Load", "version", "1.0.1"));
+    EXPECT_EQ(ReadSetting(folder.store(), missing, "Load", "version", "1.0"), "1.0");
 }
 
 TEST(SettingsFile, ReadOnlyFileIsNotReplaced) {
@@ -155,19 +155,19 @@ TEST(SettingsFile, ReadOnlyFileIsNotReplaced) {
     folder.write("settings.dat", "[Load]\r\nversion=0.9\r\n");
     const std::string file = folder.fileString("settings.dat");
     ::chmod(file.c_str(), 0444);
-    EXPECT_FALSE(WriteSetting(file, "Load", "version", "1.0.1"));
-    EXPECT_EQ(ReadSetting(file, "Load", "version", "1.0"), "0.9");
+    EXPECT_FALSE(WriteSetting(folder.store(), file, "Load", "version", "1.0.1"));
+    EXPECT_EQ(ReadSetting(folder.store(), file, "Load", "version", "1.0"), "0.9");
 }
 
 TEST(SettingsFile, KeyTableReadsThroughTheProgramFolder) {
     TempFolder folder;
     folder.write("settings.dat", "[Load]\r\nfeed=12\r\n[Feed]\r\n12a=http://example.com/x.rss\r\n");
-    const std::string source = settings::read(keys::CurrentSource);
+    const std::string source = folder.settings().read(keys::CurrentSource);
     EXPECT_EQ(
-        settings::read(keys::kSourceSection, keys::sourceUrlKey(source), keys::kSourceUrlDefault),
+        folder.settings().read(keys::kSourceSection, keys::sourceUrlKey(source), keys::kSourceUrlDefault),
         "http://example.com/x.rss");
     EXPECT_EQ(
-        settings::read(keys::kSourceSection, keys::sourceUrlKey("3"), keys::kSourceUrlDefault),
+        folder.settings().read(keys::kSourceSection, keys::sourceUrlKey("3"), keys::kSourceUrlDefault),
         keys::kSourceUrlDefault);
 }
 

@@ -2,15 +2,11 @@
 
 #include <QFile>
 
-#include "platform/ProgramFolder.h"
+#include <QCoreApplication>
 
-TempFolder::TempFolder() {
-    programfolder::setOverride(m_dir.path());
-}
-
-TempFolder::~TempFolder() {
-    programfolder::setOverride(QString());
-}
+TempFolder::TempFolder()
+    : m_store(QCoreApplication::instance() != nullptr),
+      m_settings(m_store, m_dir.filePath(QStringLiteral("settings.dat")).toStdString()) {}
 
 void TempFolder::write(const QString& name, const QByteArray& content) const {
     QFile out(file(name));

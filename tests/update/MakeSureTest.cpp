@@ -13,7 +13,6 @@
 #include "tests/support/TempFolder.h"
 #include "tests/update/TestAuthority.h"
 #include "tests/update/UpdateServer.h"
-#include "update/LocalAddress.h"
 #include "update/MakeSure.h"
 #include "update/VersionCheck.h"
 
@@ -41,12 +40,6 @@ void PrintTo(const CheckCase& c, std::ostream* out) {
 
 class UpdateCheck : public ::testing::TestWithParam<CheckCase> {
 protected:
-    void SetUp() override {
-        if (localaddress::LocalIP() == QLatin1String(localaddress::kNoNetwork))
-            GTEST_SKIP() << "this machine has no network address, so the check asks nothing";
-        programend::setReplacement([this] { m_ended = true; });
-    }
-    void TearDown() override { programend::setReplacement({}); }
 
     QByteArray waitForStarted(const TempFolder& folder, bool expected) const {
         for (int i = 0; expected && i < 200 && !QFile::exists(folder.file("started")); ++i)
@@ -55,12 +48,13 @@ protected:
     }
 
     bool m_ended = false;
+    const programend::ScopedReplacement m_ending{[this] { m_ended = true; }};
 };
 
 TEST_P(UpdateCheck, FollowsThePublishedVersion) {
     const CheckCase& c = GetParam();
     const TempFolder folder;
-    settings::write(keys::Version, keys::kProgramVersion);
+    folder.settings().write(keys::Version, buildsettings::kProgramVersion);
     if (c.updatesFolder)
         QDir(folder.path()).mkdir(QStringLiteral("updates"));
     if (c.installer) {
@@ -75,7 +69,7 @@ TEST_P(UpdateCheck, FollowsThePublishedVersion) {
         server.publish(*version + QStringLiteral(".dat"),
                        TestAuthority::instance().sign(kPackage, QString::fromLatin1(c.signer)));
 
-    MakeSure(TestAuthority::instance().source(server.folderUrl()));
+    MakeSure(folder.settings(), folder.path(), TestAuthority::instance().source(server.folderUrl()));
 
     EXPECT_EQ(server.requests(), c.requests);
     EXPECT_EQ(m_ended, c.ended);
@@ -135,14 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UpdateCheckServer, NoAnswerMeansNoUpdate) {
-    if (localaddress::LocalIP() == QLatin1String(localaddress::kNoNetwork))
-        GTEST_SKIP() << "this machine has no network address";
     bool ended = false;
-    programend::setReplacement([&ended] { ended = true; });
+    const programend::ScopedReplacement ending([&ended] { ended = true; });
     const TempFolder folder;
     // A port that nothing listens on: the connection is refused at once.
-    MakeSure(TestAuthority::instance().source(QStringLiteral("http://127.0.0.1:9/Feedlark/")));
-    programend::setReplacement({});
+    MakeSure(folder.settings(), folder.path(),
+             TestAuthority::instance().source(QStringLiteral("http://127.0.0.1:9/Feedlark/")));
     EXPECT_FALSE(ended);
 }
 

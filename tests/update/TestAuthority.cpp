@@ -42,7 +42,7 @@ QByteArray TestAuthority::trustedPem() const {
 }
 
 UpdateSource TestAuthority::source(const QString& folderUrl) const {
-    return {folderUrl, trustedPem(), publisherName()};
+    return {folderUrl, trustedPem(), publisherName(), [] { return true; }};
 }
 
 QByteArray TestAuthority::sign(const QByteArray& payload, const QString& signer) const {

@@ -1,4 +1,4 @@
-#include "feed/CurlSession.h"
+#include "net/CurlSession.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -1,4 +1,4 @@
-#include "feed/DownloadRules.h"
+#include "net/DownloadRules.h"
 
 #include <limits>
 
@@ -37,7 +37,7 @@ qint32 probeResult(qint64 announced) {
 }
 
 bool isComplete(const TransferEnd& end) {
-    if (!end.transportOk || end.scheme == Scheme::None || end.received > kLargestResource)
+    if (!end.transportOk || end.scheme == Scheme::None || end.received > end.largestResource)
         return false;
     if (end.scheme == Scheme::Http && (end.status < 200 || end.status > 299))
         return false;

@@ -8,6 +8,9 @@
 // grow with the resource.
 class BlockReceiver {
 public:
+    // A body longer than `largestResource` bytes is refused.
+    explicit BlockReceiver(qint64 largestResource) : m_largestResource(largestResource) {}
+
     // curl's write callback; `self` is the receiver.
     static size_t write(char* data, size_t size, size_t count, void* self);
 
@@ -26,6 +29,7 @@ private:
 
     static constexpr qsizetype kHeldLimit = 256 * 1024;
 
+    qint64 m_largestResource;
     std::vector<char> m_bytes;
     qsizetype m_consumed = 0;
     qint64 m_received = 0;

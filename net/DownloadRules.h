@@ -35,11 +35,12 @@ struct TransferEnd {
     long status = 0;        // the final HTTP status; not used for FTP
     qint64 received = 0;    // bytes of the body
     qint64 announced = -1;  // the length the size probe announced, -1 when none
+    qint64 largestResource = kLargestResource;  // the most bytes the caller takes
 };
 
 // True when the body received is the complete resource and may replace the
-// old file: a finished transfer, HTTP status 2xx, no more than
-// kLargestResource bytes, and none fewer than announced.
+// old file: a finished transfer, HTTP status 2xx, no more than the largest
+// resource taken, and none fewer than announced.
 bool isComplete(const TransferEnd& end);
 
 }  // namespace download

@@ -1,8 +1,7 @@
-#include "feed/BlockReceiver.h"
+#include "net/BlockReceiver.h"
 
 #include <curl/curl.h>
 
-#include "feed/DownloadRules.h"
 
 size_t BlockReceiver::write(char* data, size_t size, size_t count, void* self) {
     return static_cast<BlockReceiver*>(self)->accept(data, size * count);
@@ -13,7 +12,7 @@ size_t BlockReceiver::accept(const char* data, size_t bytes) {
         m_paused = true;
         return CURL_WRITEFUNC_PAUSE;
     }
-    if (m_received + qint64(bytes) > download::kLargestResource) {
+    if (m_received + qint64(bytes) > m_largestResource) {
         m_refused = true;
         return 0;  // ends the transfer
     }

@@ -1,25 +1,26 @@
-#include "feed/Download.h"
+#include "net/Download.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QSaveFile>
 
-#include "feed/BlockReceiver.h"
-#include "feed/CurlSession.h"
-#include "feed/DownloadOptions.h"
-#include "feed/DownloadRules.h"
+#include "net/BlockReceiver.h"
+#include "net/CurlSession.h"
+#include "net/DownloadOptions.h"
+#include "net/DownloadRules.h"
 
-namespace {
-
-bool g_downloadRunning = false;
-
+// Marks the download as running for its lifetime, and tells when it has finished.
 class RunningDownload {
 public:
-    RunningDownload() { g_downloadRunning = true; }
-    ~RunningDownload() { g_downloadRunning = false; }
+    RunningDownload() { DownloadActivity::instance().m_running = true; }
+    ~RunningDownload() {
+        DownloadActivity::instance().m_running = false;
+        emit DownloadActivity::instance().finished();
+    }
     RunningDownload(const RunningDownload&) = delete;
     RunningDownload& operator=(const RunningDownload&) = delete;
 };
+
+namespace {
 
 struct ProbeResult {
     qint64 announced = -1;  // -1: no usable length announced
@@ -69,8 +70,8 @@ struct Received {
     qint64 bytes = 0;
 };
 
-Received transfer(CurlSession& session, QSaveFile& file) {
-    BlockReceiver receiver;
+Received transfer(CurlSession& session, QSaveFile& file, qint64 largestResource) {
+    BlockReceiver receiver(largestResource);
     CURL* handle = session.handle();
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &BlockReceiver::write);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &receiver);
@@ -100,13 +101,22 @@ Received transfer(CurlSession& session, QSaveFile& file) {
 
 }  // namespace
 
-bool DownloadAFile(const QString& sFileName, const QString& sURLfrom) {
+DownloadActivity& DownloadActivity::instance() {
+    static DownloadActivity activity;
+    return activity;
+}
+
+bool isDownloadRunning() {
+    return DownloadActivity::instance().isRunning();
+}
+
+bool DownloadAFile(const QString& fileName, const QString& url, const DownloadOptions& options) {
     // The transfer is driven by the event loop of the application.
-    if (g_downloadRunning || !QCoreApplication::instance())
+    if (isDownloadRunning() || !QCoreApplication::instance())
         return false;
-    if (sFileName.isEmpty() || sURLfrom.isEmpty())
+    if (fileName.isEmpty() || url.isEmpty())
         return false;
-    const download::Scheme scheme = download::schemeOf(sURLfrom);
+    const download::Scheme scheme = download::schemeOf(url);
     if (scheme == download::Scheme::None)
         return false;
     const RunningDownload running;
@@ -114,32 +124,33 @@ bool DownloadAFile(const QString& sFileName, const QString& sURLfrom) {
     CurlSession session;
     if (!session.isValid())
         return false;
-    download::applyRequestOptions(session.handle());
-    const QByteArray url = sURLfrom.toUtf8();
+    download::applyRequestOptions(session.handle(), options);
+    const QByteArray address = url.toUtf8();
 
     // FTP announces no length in a header, so only HTTP is asked twice.
     qint64 announced = -1;
     if (scheme == download::Scheme::Http) {
-        const ProbeResult probe = probeSize(session, url);
+        const ProbeResult probe = probeSize(session, address);
         if (probe.serverSilent)
             return false;  // asking again would only wait as long once more
         if (probe.status >= 200 && probe.status <= 299)
             announced = probe.announced;
-        if (announced > download::kLargestResource)
+        if (announced > options.largestResource)
             return false;
     }
 
-    QSaveFile file(sFileName);
+    QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    curl_easy_setopt(session.handle(), CURLOPT_URL, url.constData());
-    const Received received = transfer(session, file);
+    curl_easy_setopt(session.handle(), CURLOPT_URL, address.constData());
+    const Received received = transfer(session, file, options.largestResource);
     download::TransferEnd end;
     end.transportOk = received.finished;
     end.scheme = scheme;
     curl_easy_getinfo(session.handle(), CURLINFO_RESPONSE_CODE, &end.status);
     end.received = received.bytes;
     end.announced = announced;
+    end.largestResource = options.largestResource;
     if (!download::isComplete(end)) {
         file.cancelWriting();
         return false;
@@ -147,20 +158,12 @@ bool DownloadAFile(const QString& sFileName, const QString& sURLfrom) {
     return file.commit();
 }
 
-bool isDownloadRunning() {
-    return g_downloadRunning;
-}
-
-qint32 GetRemoteFileSize(const QString& sURL) {
-    if (!QCoreApplication::instance() || download::schemeOf(sURL) != download::Scheme::Http)
+qint32 GetRemoteFileSize(const QString& url, const DownloadOptions& options) {
+    if (!QCoreApplication::instance() || download::schemeOf(url) != download::Scheme::Http)
         return 0;
     CurlSession session;
     if (!session.isValid())
         return 0;
-    download::applyRequestOptions(session.handle());
-    return download::probeResult(probeSize(session, sURL.toUtf8()).announced);
-}
-
-bool Fexist(const QString& strFile) {
-    return !strFile.isEmpty() && QFileInfo(strFile).isFile();
+    download::applyRequestOptions(session.handle(), options);
+    return download::probeResult(probeSize(session, url.toUtf8()).announced);
 }

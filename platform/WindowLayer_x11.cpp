@@ -1,14 +1,13 @@
-#include "platform/WindowLayer.h"
-
 #include <xcb/xcb.h>
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <cstring>
+
+#include "platform/WindowLayer.h"
 
 namespace {
 
@@ -115,12 +114,11 @@ void keepOffTaskbar(QWidget* window) {
         window->installEventFilter(new SkipTaskbarOnShow(window));
 }
 
-void centreOnScreen(QWidget* window) {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect place(QPoint(), window->size());
-        place.moveCenter(screen->availableGeometry().center());
-        window->move(place.topLeft());
-    }
+void applyStacking(QWidget* window, Stacking stacking) {
+    if (stacking == Stacking::AboveAll)
+        SetTopmostWindow(window, true);
+    else
+        AttachToDesktop(window);
 }
 
 }  // namespace windowlayer

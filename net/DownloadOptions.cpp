@@ -1,0 +1,33 @@
+#include "net/DownloadOptions.h"
+
+#include <QFile>
+
+namespace download {
+namespace {
+
+constexpr const char* kSchemes = "http,https,ftp";
+
+}  // namespace
+
+void applyRequestOptions(CURL* handle, const DownloadOptions& options) {
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, kAgentName);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, kSchemes);
+    // A redirect must not lead to a local file or another protocol.
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, kSchemes);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.largestResource));
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeout.count()));
+    // Less than a byte a second over the stall time counts as a stalled server.
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, long(options.stallTimeout.count()));
+    curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(options.stallTimeout.count()));
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.certificateAuthorityFile.isEmpty())
+        curl_easy_setopt(handle, CURLOPT_CAINFO,
+                         QFile::encodeName(options.certificateAuthorityFile).constData());
+}
+
+}  // namespace download

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <curl/curl.h>
+#include <QString>
+#include <chrono>
+
+#include "net/DownloadRules.h"
+
+// How every request of a download is made: agent name, timeouts, the schemes
+// that redirects may lead to, the certificate check. The defaults are the
+// program's own; tests pass shorter timeouts or their own authority.
+struct DownloadOptions {
+    // No server can hold the start-up for longer than these. The stall
+    // timeout counts whole seconds.
+    std::chrono::milliseconds connectTimeout{15000};
+    std::chrono::seconds stallTimeout{30};
+    // Empty: the system's certificate authorities. Certificates are always verified.
+    QString certificateAuthorityFile;
+    // The largest resource taken; a longer body ends the transfer and fails it.
+    qint64 largestResource = download::kLargestResource;
+};
+
+namespace download {
+
+inline constexpr long kMaxRedirects = 10;
+inline constexpr const char* kAgentName = "Downloader Demo";
+
+// Sets the options that every request shares on a fresh handle. Proxies come
+// from the usual environment variables (http_proxy, https_proxy, ftp_proxy,
+// all_proxy, no_proxy), as curl reads them.
+void applyRequestOptions(CURL* handle, const DownloadOptions& options);
+
+}  // namespace download
