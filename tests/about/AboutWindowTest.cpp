@@ -10,9 +10,9 @@
 #include "BuildSettings.h"
 #include "about/AboutVersion.h"
 #include "about/frmabout.h"
-#include "tests/options/ModalAnswer.h"
-#include "tests/options/UrlSink.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UrlSink.h"
 
 namespace {
 

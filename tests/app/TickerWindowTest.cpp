@@ -4,7 +4,6 @@
 
 #include "tests/support/QtPrinting.h"
 
-#include <QDesktopServices>
 #include <QFontMetricsF>
 #include <QTest>
 #include <QToolButton>
@@ -16,25 +15,9 @@
 #include "platform/ProgramEnd.h"
 #include "settings/Settings.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UrlSink.h"
 
 namespace {
-
-class UrlSink : public QObject {
-    Q_OBJECT
-public:
-    UrlSink() {
-        QDesktopServices::setUrlHandler("http", this, "open");
-        QDesktopServices::setUrlHandler("https", this, "open");
-        QDesktopServices::setUrlHandler("file", this, "open");
-    }
-    ~UrlSink() override {
-        for (const char* scheme : {"http", "https", "file"})
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-    QStringList opened;
-public slots:
-    void open(const QUrl& url) { opened << url.toString(QUrl::FullyEncoded); }
-};
 
 const QByteArray kFeed =
     "<rss><channel><title>World News</title><link>https://news.example/</link>\n"
@@ -229,5 +212,3 @@ TEST(HeadlineStrip, HugeFeedsGetCloseWidthsCheaply) {
 }
 
 }  // namespace
-
-#include "TickerWindowTest.moc"

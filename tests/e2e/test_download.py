@@ -4,12 +4,11 @@ server fails, it shows the headlines of the feed.xml that was there before."""
 
 import os
 import shutil
-import threading
 import time
 import unittest
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 from desktop import Desktop, PANEL_HEIGHT, SCREEN_HEIGHT, SCREEN_WIDTH, program_folder, replace_file, rss, wait_until
+from scripted_server import ScriptedServer
 
 STRIP_HEIGHT = 16
 STRIP_TOP = SCREEN_HEIGHT - PANEL_HEIGHT - STRIP_HEIGHT
@@ -24,50 +23,14 @@ def is_dark(pixel):
     return sum(pixel) < 150
 
 
-class FeedServer:
-    """Answers every GET with one status and body, and notes each request's path and agent."""
-
-    def __init__(self, status, body):
-        self.requests = []
-        server = self
-
-        class Handler(BaseHTTPRequestHandler):
-            protocol_version = "HTTP/1.1"
-
-            def log_message(self, *args):
-                pass
-
-            def do_GET(self):
-                server.requests.append((self.path, self.headers.get("User-Agent")))
-                self.send_response(status)
-                self.send_header("Content-Type", "application/rss+xml")
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                self.wfile.write(body)
-
-        class Server(ThreadingHTTPServer):
-            daemon_threads = True
-
-            def handle_error(self, request, client_address):
-                pass  # the size probe hangs up once it has the headers
-
-        self.httpd = Server(("127.0.0.1", 0), Handler)
-        self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/feed.xml"
-        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
-
-    def close(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
-
-
 class DownloadAtStart(unittest.TestCase):
     def setUp(self):
         self.desktop = Desktop()
         self.desktop.start()
         self.addCleanup(self.desktop.stop)
 
-    def start(self, server):
-        executable = program_folder(OLD_FEED, f"[Settings]\n2=0\n3=255\n[Feed]\n1a={server.url}\n")
+    def start(self, url):
+        executable = program_folder(OLD_FEED, f"[Settings]\n2=0\n3=255\n[Feed]\n1a={url}\n")
         self.folder = os.path.dirname(executable)
         self.addCleanup(shutil.rmtree, self.folder, True)
         process = self.desktop.start_program(executable)
@@ -104,20 +67,22 @@ class DownloadAtStart(unittest.TestCase):
         return self.desktop.opened_urls()[0]
 
     def test_strip_shows_the_headlines_of_the_current_source(self):
-        server = FeedServer(200, NEW_FEED)
-        self.addCleanup(server.close)
-        self.start(server)
+        server = ScriptedServer()
+        self.addCleanup(server.stop)
+        server.put("feed.xml", NEW_FEED)
+        self.start(server.url("/feed.xml"))
         self.assertEqual(self.feed_file(), NEW_FEED)
         # The size probe and the transfer, both under the program's agent name.
-        self.assertEqual(server.requests, [("/feed.xml", "Downloader Demo")] * 2)
+        self.assertEqual([(r["path"], r["agent"]) for r in server.requests()],
+                         [("/feed.xml", "Downloader Demo")] * 2)
         self.assertRegex(self.link_of_a_headline_in_view(), r"^https://new\.example/\d+$")
 
     def test_failed_download_keeps_the_previous_headlines(self):
-        server = FeedServer(500, b"<html><body>Internal Server Error</body></html>")
-        self.addCleanup(server.close)
-        self.start(server)
+        server = ScriptedServer()
+        self.addCleanup(server.stop)
+        self.start(server.url("/status/500"))
         self.assertEqual(self.feed_file(), OLD_FEED)
-        self.assertTrue(server.requests, "the program never asked the server")
+        self.assertTrue(server.requests(), "the program never asked the server")
         self.assertRegex(self.link_of_a_headline_in_view(), r"^https://old\.example/\d+$")
 
 

@@ -2,16 +2,15 @@
 them on a real desktop: by mouse and keyboard, with the news sources served by
 a local HTTP server."""
 
-import http.server
 import os
 import re
 import shutil
 import subprocess
-import threading
 import time
 import unittest
 
 from desktop import Desktop, SCREEN_HEIGHT, SCREEN_WIDTH, PANEL_HEIGHT, program_folder, replace_file, rss, wait_until
+from scripted_server import ScriptedServer
 
 STRIP_HEIGHT = 16
 STRIP_TOP = SCREEN_HEIGHT - PANEL_HEIGHT - STRIP_HEIGHT
@@ -38,57 +37,20 @@ def maker_url():
         return re.search(r'kMakerUrl = "([^"]*)"', text.read()).group(1)
 
 
-class FeedServer:
-    """Serves the files of a folder on 127.0.0.1 and remembers what was asked for."""
-
-    def __init__(self):
-        self.folder = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"feedlark-feeds-{os.getpid()}")
-        os.makedirs(self.folder, exist_ok=True)
-        self.requests = []
-        server = self
-
-        class Handler(http.server.SimpleHTTPRequestHandler):
-            def __init__(self, *args, **kwargs):
-                super().__init__(*args, directory=server.folder, **kwargs)
-
-            def do_GET(self):
-                server.requests.append(self.path)
-                super().do_GET()
-
-            def log_message(self, *args):
-                pass
-
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
-        self.thread.start()
-
-    def put(self, name, content):
-        with open(os.path.join(self.folder, name), "wb") as out:
-            out.write(content)
-
-    def url(self, name):
-        return f"http://127.0.0.1:{self.httpd.server_address[1]}/{name}"
-
-    def stop(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
-        shutil.rmtree(self.folder, ignore_errors=True)
-
-
 class OptionsOnDesktop(unittest.TestCase):
     def setUp(self):
         self.desktop = Desktop()
         self.desktop.start()
         self.addCleanup(self.desktop.stop)
-        self.server = FeedServer()
+        self.server = ScriptedServer()
         self.addCleanup(self.server.stop)
         self.server.put("first.xml", rss("First", []))
         self.server.put("second.xml", rss("Second", TEN_HEADLINES))
 
     def settings_text(self, speed, feed="1"):
         return (f"[Settings]\n2=0\nspeed={speed}\n[Load]\ntop=True\nfeed={feed}\n"
-                f"[Feed]\nnum=2\n1=First\n1a={self.server.url('first.xml')}\n"
-                f"2=Second\n2a={self.server.url('second.xml')}\n")
+                f"[Feed]\nnum=2\n1=First\n1a={self.server.url('/first.xml')}\n"
+                f"2=Second\n2a={self.server.url('/second.xml')}\n")
 
     def start(self, speed, feed="1"):
         executable = program_folder(None, self.settings_text(speed, feed))
@@ -156,7 +118,7 @@ class OptionsOnDesktop(unittest.TestCase):
         self.assertTrue(wait_until(lambda: self.stored("Load", "feed") == "2", 10), "the choice was not stored")
         with open(os.path.join(self.folder, "feed.xml"), "rb") as cached:
             self.assertEqual(cached.read(), rss("Second", TEN_HEADLINES))
-        self.assertIn("/second.xml", self.server.requests)
+        self.assertIn("/second.xml", [request["path"] for request in self.server.requests()])
         self.assertTrue(wait_until(lambda: self.text_span() > 700, 20), "the second source's headlines never showed")
 
         self.desktop.clear_opened_urls()

@@ -21,13 +21,13 @@ import time
 import unittest
 
 from desktop import Desktop, SCREEN_HEIGHT, SCREEN_WIDTH, rss, wait_until
+from scripted_server import SCRIPT as SERVER, logged_requests
 
 UPDATE_PORT = 47391
 PUBLISHER = "Feedlark Test Publisher"
 NAMESPACE_ADDRESS = "10.77.0.1"
 SOURCE_DIR = os.environ.get("FEEDLARK_SOURCE_DIR", "")
 BUILD_DIR = os.environ.get("FEEDLARK_UPDATE_BUILD_DIR", "")
-SERVER = os.path.join(SOURCE_DIR, "tests/support/update_server.py")
 SPLASH_SIZE = (303, 153)
 
 FEED = rss("World News", [(f"Headline {n}", "https://example.com/") for n in range(5)])
@@ -115,7 +115,9 @@ class UpdateOnDesktop(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.folder, True)
         self.addCleanup(self.end_everything_started)
         self.app = os.path.join(self.folder, "app")
-        self.published = os.path.join(self.folder, "published")
+        # The server's root; the program asks for /Feedlark/ver.dat and /Feedlark/N.dat.
+        self.root = os.path.join(self.folder, "served")
+        self.published = os.path.join(self.root, "Feedlark")
         self.log = os.path.join(self.folder, "requests.log")
         os.makedirs(os.path.join(self.app, "updates"))
         os.makedirs(self.published)
@@ -140,7 +142,7 @@ class UpdateOnDesktop(unittest.TestCase):
         """Starts the update server and then the program, both in a network
         namespace of their own when the machine allows it."""
         port_file = os.path.join(self.folder, "port")
-        server = [sys.executable, SERVER, "--folder", self.published, "--port", str(UPDATE_PORT),
+        server = [sys.executable, SERVER, "--root", self.root, "--port", str(UPDATE_PORT),
                   "--port-file", port_file, "--log", self.log, *server_options]
         env = self.desktop.env()
         program = os.path.join(self.app, "Feedlark")
@@ -210,10 +212,7 @@ class UpdateOnDesktop(unittest.TestCase):
     # -- what the test sees --------------------------------------------------------
 
     def requests(self):
-        if not os.path.exists(self.log):
-            return []
-        with open(self.log) as log:
-            return [line.split(" ", 1)[1].strip() for line in log if line.strip()]
+        return [request["path"] for request in logged_requests(self.log)]
 
     def strip_pid(self, timeout=20):
         window = self.desktop.find_window("Feedlark", timeout)
@@ -248,7 +247,7 @@ class UpdateOnDesktop(unittest.TestCase):
         with open(BUILD.program, "rb") as source:
             new_program = source.read() + b"\0new program 1.0.2\0"
         self.publish("1.0.2\r\n", BUILD.sign(new_program, "publisher"), name="1.0.2")
-        old = self.start(server_options=["--package-delay", "3", "--publish-after-package", "1.0.1"])
+        old = self.start(server_options=["--delay-package-body", "3", "--publish-version-after-package", "1.0.1"])
 
         self.assert_splash_shows()
         self.assertEqual(old.wait(30), 0, "the old program should end after handing over")
@@ -266,7 +265,7 @@ class UpdateOnDesktop(unittest.TestCase):
 
     def test_new_installation_starts_the_setup_package(self):
         self.publish("1.1.0", BUILD.sign(SETUP_PAYLOAD, "publisher"))
-        old = self.start(server_options=["--package-delay", "2"])
+        old = self.start(server_options=["--delay-package-body", "2"])
 
         self.assert_splash_shows()
         self.assertEqual(old.wait(30), 0)

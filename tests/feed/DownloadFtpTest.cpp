@@ -3,8 +3,9 @@
 #include <QTemporaryDir>
 
 #include "net/Download.h"
-#include "tests/feed/ServerProcess.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/ScriptedHttpServer.h"
+#include "tests/support/ServerProcess.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -19,8 +20,8 @@ TEST(DownloadFtp, FromARealFtpServer) {
         feed.write(patternBytes(70000));
     }
     ServerProcess server(QStringLiteral("ftp_server.py"),
-                         {QStringLiteral("--folder"), served.path()});
-    ASSERT_TRUE(server.isListening()) << server.errors().toStdString();
+                         {QStringLiteral("--root"), served.path()});
+    ASSERT_TRUE(server.isListening());
     TempFolder folder;
     const QString target = folder.file(QStringLiteral("feed.xml"));
 

@@ -3,14 +3,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 
 #include "net/Download.h"
 #include "net/DownloadOptions.h"
-#include "tests/feed/ServerProcess.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/ScriptedHttpServer.h"
 #include "tests/support/TempFolder.h"
 
 using namespace std::chrono_literals;
@@ -31,22 +30,16 @@ const QByteArray kOldFeed = "<rss><channel><title>Old</title></channel></rss>\r\
 class DownloadHttp : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_logFolder = std::make_unique<QTemporaryDir>();
-        s_server = std::make_unique<ServerProcess>(
-            QStringLiteral("scripted_http_server.py"),
-            QStringList{QStringLiteral("--log"), s_logFolder->filePath(QStringLiteral("log"))});
+        s_server = std::make_unique<ScriptedHttpServer>();
     }
     static void TearDownTestSuite() {
         s_server.reset();
-        s_logFolder.reset();
     }
-    void SetUp() override {
-        ASSERT_TRUE(s_server->isListening()) << s_server->errors().toStdString();
-    }
+    void SetUp() override { ASSERT_TRUE(s_server->isListening()); }
 
-    static QString url(const QString& path) { return s_server->url(QStringLiteral("http"), path); }
+    static QString url(const QString& path) { return s_server->url(path); }
     static std::vector<LoggedRequest> requests(const QString& marker) {
-        return loggedRequests(s_logFolder->filePath(QStringLiteral("log")), marker);
+        return s_server->requests(marker);
     }
     // The names in the folder: a failed download leaves no temporary file behind.
     QStringList folderEntries() const {
@@ -57,12 +50,10 @@ protected:
     TempFolder m_folder;
     QString m_target = m_folder.file(QStringLiteral("feed.xml"));
 
-    static std::unique_ptr<QTemporaryDir> s_logFolder;
-    static std::unique_ptr<ServerProcess> s_server;
+    static std::unique_ptr<ScriptedHttpServer> s_server;
 };
 
-std::unique_ptr<QTemporaryDir> DownloadHttp::s_logFolder;
-std::unique_ptr<ServerProcess> DownloadHttp::s_server;
+std::unique_ptr<ScriptedHttpServer> DownloadHttp::s_server;
 
 TEST_F(DownloadHttp, CompleteBodiesReplaceTheOldFile) {
     const struct {

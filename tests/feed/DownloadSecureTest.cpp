@@ -10,8 +10,8 @@
 
 #include "net/Download.h"
 #include "net/DownloadOptions.h"
-#include "tests/feed/ServerProcess.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/ScriptedHttpServer.h"
 #include "tests/support/TempFolder.h"
 
 using namespace std::chrono_literals;
@@ -99,12 +99,9 @@ protected:
         for (auto* server : {&s_right, &s_wrong}) {
             const QString name =
                 server == &s_right ? QStringLiteral("right") : QStringLiteral("wrong");
-            *server = std::make_unique<ServerProcess>(
-                QStringLiteral("scripted_http_server.py"),
-                QStringList{
-                    QStringLiteral("--log"), s_folder->filePath(name + QStringLiteral(".log")),
-                    QStringLiteral("--cert"), s_folder->filePath(name + QStringLiteral(".pem")),
-                    QStringLiteral("--key"), s_folder->filePath(name + QStringLiteral(".key"))});
+            *server = std::make_unique<ScriptedHttpServer>(
+                ServerIdentity{s_folder->filePath(name + QStringLiteral(".pem")),
+                               s_folder->filePath(name + QStringLiteral(".key"))});
         }
     }
     static void TearDownTestSuite() {
@@ -132,21 +129,21 @@ protected:
     QString m_target = m_folder.file(QStringLiteral("feed.xml"));
 
     static std::unique_ptr<QTemporaryDir> s_folder;
-    static std::unique_ptr<ServerProcess> s_right;
-    static std::unique_ptr<ServerProcess> s_wrong;
+    static std::unique_ptr<ScriptedHttpServer> s_right;
+    static std::unique_ptr<ScriptedHttpServer> s_wrong;
 };
 
 std::unique_ptr<QTemporaryDir> DownloadSecure::s_folder;
-std::unique_ptr<ServerProcess> DownloadSecure::s_right;
-std::unique_ptr<ServerProcess> DownloadSecure::s_wrong;
+std::unique_ptr<ScriptedHttpServer> DownloadSecure::s_right;
+std::unique_ptr<ScriptedHttpServer> DownloadSecure::s_wrong;
 
 TEST_F(DownloadSecure, ServerCertifiedByTheTrustedAuthority) {
-    EXPECT_TRUE(DownloadAFile(
-        m_target, s_right->url(QStringLiteral("https"), QStringLiteral("/body/1024")), trusting()));
+    EXPECT_TRUE(DownloadAFile(m_target, s_right->url(QStringLiteral("/body/1024")), trusting()));
     EXPECT_EQ(m_folder.read(QStringLiteral("feed.xml")), patternBytes(1024));
-    EXPECT_EQ(GetRemoteFileSize(s_right->url(QStringLiteral("HTTPS"), QStringLiteral("/body/700")),
-                                trusting()),
-              700);
+    EXPECT_EQ(
+        GetRemoteFileSize(QStringLiteral("HTTPS://127.0.0.1:%1/body/700").arg(s_right->port()),
+                          trusting()),
+        700);
 }
 
 TEST_F(DownloadSecure, CertificateCheckStaysOn) {
@@ -157,9 +154,9 @@ TEST_F(DownloadSecure, CertificateCheckStaysOn) {
         QString url;
     } cases[] = {
         {"only the system's authorities trusted", QString(),
-         s_right->url(QStringLiteral("https"), QStringLiteral("/body/700"))},
+         s_right->url(QStringLiteral("/body/700"))},
         {"certificate for another name", s_folder->filePath(QStringLiteral("ca.pem")),
-         s_wrong->url(QStringLiteral("https"), QStringLiteral("/body/700"))},
+         s_wrong->url(QStringLiteral("/body/700"))},
         {"peer that never completes the handshake", s_folder->filePath(QStringLiteral("ca.pem")),
          QStringLiteral("https://127.0.0.1:%1/feed.xml").arg(silent.port())},
     };

@@ -19,9 +19,9 @@
 #include "platform/ColourValue.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramRestart.h"
-#include "tests/options/ModalAnswer.h"
-#include "tests/options/UrlSink.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UrlSink.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "platform/ProgramRestart.h"
 #include "platform/WindowLayer.h"
 #include "settings/Settings.h"
-#include "tests/options/ModalAnswer.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

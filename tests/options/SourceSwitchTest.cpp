@@ -14,7 +14,7 @@
 #include "options/PopupMenu.h"
 #include "options/frmoption.h"
 #include "settings/Settings.h"
-#include "tests/options/FeedServer.h"
+#include "tests/support/ScriptedHttpServer.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -58,7 +58,7 @@ protected:
     }
     std::string currentSource() { return folder.settings().read("Load", "feed", "(missing)"); }
 
-    FeedServer server;
+    ScriptedHttpServer server;
     TempFolder folder;
     frmmain ticker{folder.settings(), folder.path()};
 };
@@ -89,7 +89,7 @@ TEST_F(SourceSwitch, FailedDownloadKeepsTheCachedFeed) {
 }
 
 TEST_F(SourceSwitch, ChoicesDuringASwitchCollapseToTheLatest) {
-    start({"/a.xml", "/slow/b.xml", "/c.xml", "/d.xml"});
+    start({"/a.xml", "/slow-file/b.xml", "/c.xml", "/d.xml"});
     bool choseDuringDownload = false;
     QTimer::singleShot(100, [&] {
         choseDuringDownload = isDownloadRunning();
@@ -102,8 +102,8 @@ TEST_F(SourceSwitch, ChoicesDuringASwitchCollapseToTheLatest) {
     EXPECT_TRUE(choseDuringDownload);
     EXPECT_EQ(headlines(), QStringList({"D one"}));
     EXPECT_EQ(currentSource(), "4");
-    const QStringList asked = server.requests();
-    EXPECT_TRUE(asked.contains("/slow/b.xml"));
+    const QStringList asked = server.requestedPaths();
+    EXPECT_TRUE(asked.contains("/slow-file/b.xml"));
     EXPECT_TRUE(asked.contains("/d.xml"));
     EXPECT_FALSE(asked.contains("/c.xml")) << asked.join(' ').toStdString();
 }
@@ -111,7 +111,7 @@ TEST_F(SourceSwitch, ChoicesDuringASwitchCollapseToTheLatest) {
 TEST_F(SourceSwitch, ChoiceDuringAnotherDownloadWaitsForIt) {
     start({"/a.xml", "/b.xml"});
     QTimer::singleShot(100, [&] { ticker.MNU(2); });
-    EXPECT_TRUE(DownloadAFile(folder.file("other.xml"), server.url("/slow/c.xml")));
+    EXPECT_TRUE(DownloadAFile(folder.file("other.xml"), server.url("/slow-file/c.xml")));
     EXPECT_NE(currentSource(), "2");
     ASSERT_TRUE(QTest::qWaitFor([&] { return currentSource() == "2"; }));
     EXPECT_EQ(headlines(), QStringList({"B one"}));

@@ -10,9 +10,9 @@
 #include "platform/ProgramEnd.h"
 #include "settings/Settings.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/ScriptedHttpServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/update/TestAuthority.h"
-#include "tests/update/UpdateServer.h"
 #include "update/MakeSure.h"
 #include "update/VersionCheck.h"
 
@@ -62,16 +62,20 @@ TEST_P(UpdateCheck, FollowsThePublishedVersion) {
         QFile::setPermissions(folder.file(QStringLiteral("iNstaller")),
                               QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     }
-    const UpdateServer server;
-    server.publish(QStringLiteral("ver.dat"), c.versionFile);
+    const ScriptedHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    server.put(QStringLiteral("Feedlark/ver.dat"), c.versionFile);
     const std::optional<QString> version = versioncheck::publishedVersion(c.versionFile);
     if (c.signer && version)
-        server.publish(*version + QStringLiteral(".dat"),
-                       TestAuthority::instance().sign(kPackage, QString::fromLatin1(c.signer)));
+        server.put(QStringLiteral("Feedlark/") + *version + QStringLiteral(".dat"),
+                   TestAuthority::instance().sign(kPackage, QString::fromLatin1(c.signer)));
 
-    MakeSure(folder.settings(), folder.path(), TestAuthority::instance().source(server.folderUrl()));
+    MakeSure(folder.settings(), folder.path(),
+             TestAuthority::instance().source(server.url(QStringLiteral("/Feedlark/"))));
 
-    EXPECT_EQ(server.requests(), c.requests);
+    QStringList asked = server.requestedPaths();
+    asked.removeDuplicates();  // a download asks twice: for the length, then for the body
+    EXPECT_EQ(asked, c.requests);
     EXPECT_EQ(m_ended, c.ended);
     EXPECT_EQ(waitForStarted(folder, c.started), QByteArray(c.started));
     const QStringList packages =

@@ -1,6 +1,6 @@
 """A read-only anonymous FTP server for the download tests, on 127.0.0.1.
 
-    ftp_server.py --folder DIR
+    ftp_server.py --root DIR
 
 Prints the port it listens on as its first line, then serves DIR until it is
 killed. Needs pyftpdlib (Debian: python3-pyftpdlib).
@@ -16,11 +16,11 @@ from pyftpdlib.servers import FTPServer
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--folder", required=True)
+    parser.add_argument("--root", required=True)
     options = parser.parse_args()
     logging.basicConfig(level=logging.WARNING)
     authorizer = DummyAuthorizer()
-    authorizer.add_anonymous(options.folder)
+    authorizer.add_anonymous(options.root)
     handler = FTPHandler
     handler.authorizer = authorizer
     handler.passive_ports = None
