@@ -39,8 +39,8 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, const QFon
 }  // namespace
 
 frmabout::frmabout(const Settings& settings, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_settings(settings) {
     setObjectName(QStringLiteral("frmabout"));
     setWindowTitle(QStringLiteral(" About Feedlark"));

@@ -22,8 +22,8 @@ struct LabelExtent {
 // kGap twips after its predecessor's right end.
 inline void placeChain(std::span<LabelExtent> labels, float firstLeft) {
     for (std::size_t i = 0; i < labels.size(); ++i)
-        labels[i].left = i == 0 ? firstLeft
-                                : float(double(labels[i - 1].left) + labels[i - 1].width + kGap);
+        labels[i].left =
+            i == 0 ? firstLeft : float(double(labels[i - 1].left) + labels[i - 1].width + kGap);
 }
 
 // `readSpeed` is asked once for every label: the speed in twips per tick.

@@ -44,7 +44,8 @@ Layout forScreen(const QRect& screenPixels, const QRect& workAreaPixels) {
 
 QRect windowPixels(const Layout& layout, const QRect& screenPixels) {
     return QRect(screenPixels.x() + twips::toPixelsTruncated(layout.windowLeft),
-                 screenPixels.y() + twips::toPixelsTruncated(layout.windowTop), twips::toPixelsTruncated(layout.windowWidth),
+                 screenPixels.y() + twips::toPixelsTruncated(layout.windowTop),
+                 twips::toPixelsTruncated(layout.windowWidth),
                  twips::toPixelsTruncated(layout.windowHeight));
 }
 

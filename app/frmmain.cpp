@@ -181,7 +181,8 @@ void frmmain::LoadNews() {
 }
 
 void frmmain::scrollTick() {
-    scrolltick::tick(Picture1->extents(), [this] { return m_settings.readNumber(keys::ScrollSpeed); });
+    scrolltick::tick(Picture1->extents(),
+                     [this] { return m_settings.readNumber(keys::ScrollSpeed); });
     Picture1->positionsChanged();
 }
 

@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 
-
 size_t BlockReceiver::write(char* data, size_t size, size_t count, void* self) {
     return static_cast<BlockReceiver*>(self)->accept(data, size * count);
 }

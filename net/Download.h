@@ -13,7 +13,8 @@
 // scrolling while a download runs.
 
 // Downloads `url` into the file `fileName`; true when the file now holds the complete resource.
-bool DownloadAFile(const QString& fileName, const QString& url, const DownloadOptions& options = {});
+bool DownloadAFile(const QString& fileName, const QString& url,
+                   const DownloadOptions& options = {});
 
 // The length that the server announces in the "Content-Length" header of a
 // full request for an http or https resource, whose body is not read; 0 when

@@ -32,9 +32,9 @@ qint32 probeResult(qint64 announced);
 struct TransferEnd {
     bool transportOk = false;  // the client finished without an error, the file took every byte
     Scheme scheme = Scheme::None;
-    long status = 0;        // the final HTTP status; not used for FTP
-    qint64 received = 0;    // bytes of the body
-    qint64 announced = -1;  // the length the size probe announced, -1 when none
+    long status = 0;                            // the final HTTP status; not used for FTP
+    qint64 received = 0;                        // bytes of the body
+    qint64 announced = -1;                      // the length the size probe announced, -1 when none
     qint64 largestResource = kLargestResource;  // the most bytes the caller takes
 };
 

@@ -11,8 +11,8 @@ namespace designplace {
 
 // A control's design place (left, top, width, height in twips) in pixels.
 inline QRect rect(int left, int top, int width, int height) {
-    return QRect(twips::toPixelsRounded(left), twips::toPixelsRounded(top), twips::toPixelsRounded(width),
-                 twips::toPixelsRounded(height));
+    return QRect(twips::toPixelsRounded(left), twips::toPixelsRounded(top),
+                 twips::toPixelsRounded(width), twips::toPixelsRounded(height));
 }
 
 // Puts a control at its design place under its design name.

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# Builds Feedlark and runs every test twice: in an optimised build with the
-# end-to-end tests on a virtual desktop, and in a build with AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# Builds Feedlark and runs every test twice: in an optimised build with GCC
+# and the end-to-end tests on a virtual desktop, and in a build with Clang,
+# AddressSanitizer and UndefinedBehaviorSanitizer. A compiler warning fails
+# either build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 jobs=$(nproc)
 
-cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=g++ -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$root/build/test" -j "$jobs"
 ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs"
 
 cmake -S "$root" -B "$root/build/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFEEDLARK_SANITIZE=ON \
-    -DFEEDLARK_BUILD_BENCHMARKS=OFF >/dev/null
+    -DFEEDLARK_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$root/build/sanitize" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build/sanitize" --output-on-failure -j "$jobs" -L unit

@@ -108,8 +108,7 @@ std::string Settings::read(const SettingKey& key) const {
     return read(key.section, key.key, key.defaultValue);
 }
 
-bool Settings::write(std::string_view section, std::string_view key,
-                     std::string_view value) const {
+bool Settings::write(std::string_view section, std::string_view key, std::string_view value) const {
     return WriteSetting(m_store, m_filePath, section, key, value);
 }
 

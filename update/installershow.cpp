@@ -34,8 +34,7 @@ installershow::installershow(QWidget* parent)
     setAutoFillBackground(true);
 
     const int inset = twips::toPixelsRounded(kPictureInsetTwips);
-    Image1->setGeometry(inset, inset, splashpictures::kWidth,
-                        splashpictures::kHeight);
+    Image1->setGeometry(inset, inset, splashpictures::kWidth, splashpictures::kHeight);
     setFixedSize(framedPixels(splashpictures::kWidth), framedPixels(splashpictures::kHeight));
     setPicture(Picture::ProgramUpdate);
 }

@@ -29,12 +29,8 @@ const QByteArray kOldFeed = "<rss><channel><title>Old</title></channel></rss>\r\
 
 class DownloadHttp : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        s_server = std::make_unique<ScriptedHttpServer>();
-    }
-    static void TearDownTestSuite() {
-        s_server.reset();
-    }
+    static void SetUpTestSuite() { s_server = std::make_unique<ScriptedHttpServer>(); }
+    static void TearDownTestSuite() { s_server.reset(); }
     void SetUp() override { ASSERT_TRUE(s_server->isListening()); }
 
     static QString url(const QString& path) { return s_server->url(path); }
@@ -189,7 +185,8 @@ TEST_F(DownloadHttp, SecondCallWhileOneRunsReturnsFalseAndTouchesNothing) {
     QTimer::singleShot(100, [&] {
         nestedCalled = true;
         runningSeen = isDownloadRunning();
-        nestedResult = DownloadAFile(nestedTarget, url(QStringLiteral("/body/700?case=nested")), kFast);
+        nestedResult =
+            DownloadAFile(nestedTarget, url(QStringLiteral("/body/700?case=nested")), kFast);
     });
 
     EXPECT_FALSE(isDownloadRunning());

@@ -123,7 +123,9 @@ protected:
         options.certificateAuthorityFile = authority;
         return options;
     }
-    static DownloadOptions trusting() { return options(s_folder->filePath(QStringLiteral("ca.pem"))); }
+    static DownloadOptions trusting() {
+        return options(s_folder->filePath(QStringLiteral("ca.pem")));
+    }
 
     TempFolder m_folder;
     QString m_target = m_folder.file(QStringLiteral("feed.xml"));
@@ -140,10 +142,9 @@ std::unique_ptr<ScriptedHttpServer> DownloadSecure::s_wrong;
 TEST_F(DownloadSecure, ServerCertifiedByTheTrustedAuthority) {
     EXPECT_TRUE(DownloadAFile(m_target, s_right->url(QStringLiteral("/body/1024")), trusting()));
     EXPECT_EQ(m_folder.read(QStringLiteral("feed.xml")), patternBytes(1024));
-    EXPECT_EQ(
-        GetRemoteFileSize(QStringLiteral("HTTPS://127.0.0.1:%1/body/700").arg(s_right->port()),
-                          trusting()),
-        700);
+    EXPECT_EQ(GetRemoteFileSize(
+                  QStringLiteral("HTTPS://127.0.0.1:%1/body/700").arg(s_right->port()), trusting()),
+              700);
 }
 
 TEST_F(DownloadSecure, CertificateCheckStaysOn) {

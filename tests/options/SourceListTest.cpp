@@ -97,7 +97,8 @@ TEST_F(SourceListInWindow, ListRewritesSourcesThatTheFileLostSinceLoad) {
     load("[Feed]\r\nnum=2\r\n1=A\r\n1a=a.xml\r\n2=B\r\n2a=b.xml\r\n");
     folder.write("settings.dat", "[Feed]\r\nnum=2\r\n1=changed\r\n");
     // Another program's change is seen once the file's watch reports it.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return folder.settings().read("Feed", "1", "") == "changed"; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return folder.settings().read("Feed", "1", "") == "changed"; }));
     add("C", "c.rss");
     EXPECT_EQ(folder.read("settings.dat"),
               "[Feed]\r\nnum=3\r\n1=A\r\n1a=a.xml\r\n2=B\r\n2a=b.xml\r\n3=C\r\n3a=c.rss\r\n");

@@ -30,7 +30,8 @@ void replaceFile(const TempFolder& folder, const QString& name, const QByteArray
 
 TEST(SettingsFile, FirstWriteCreatesTheFile) {
     TempFolder folder;
-    EXPECT_TRUE(WriteSetting(folder.store(), folder.fileString("settings.dat"), "Load", "version", "1.0.1"));
+    EXPECT_TRUE(WriteSetting(folder.store(), folder.fileString("settings.dat"), "Load", "version",
+                             "1.0.1"));
     EXPECT_EQ(folder.read("settings.dat"), "[Load]\r\nversion=1.0.1\r\n");
 }
 
@@ -163,12 +164,12 @@ TEST(SettingsFile, KeyTableReadsThroughTheProgramFolder) {
     TempFolder folder;
     folder.write("settings.dat", "[Load]\r\nfeed=12\r\n[Feed]\r\n12a=http://example.com/x.rss\r\n");
     const std::string source = folder.settings().read(keys::CurrentSource);
-    EXPECT_EQ(
-        folder.settings().read(keys::kSourceSection, keys::sourceUrlKey(source), keys::kSourceUrlDefault),
-        "http://example.com/x.rss");
-    EXPECT_EQ(
-        folder.settings().read(keys::kSourceSection, keys::sourceUrlKey("3"), keys::kSourceUrlDefault),
-        keys::kSourceUrlDefault);
+    EXPECT_EQ(folder.settings().read(keys::kSourceSection, keys::sourceUrlKey(source),
+                                     keys::kSourceUrlDefault),
+              "http://example.com/x.rss");
+    EXPECT_EQ(folder.settings().read(keys::kSourceSection, keys::sourceUrlKey("3"),
+                                     keys::kSourceUrlDefault),
+              keys::kSourceUrlDefault);
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ TEST(SettingsRules, SourceAddressIsTheNumbersTextFollowedByA) {
          "http://one/a.xml", "http://two/b.rss"},
         {"[Feed]\r\n1a=http://one/a.xml\r\n", "1", "http://one/a.xml", "http://one/a.xml"},
         // The stored number is used as written, so "02" names the key "02a".
-        {"[Load]\r\nfeed=02\r\n[Feed]\r\n2a=http://two/b.rss\r\n02a=http://zero-two/c.xml\r\n",
-         "2", "http://two/b.rss", "http://zero-two/c.xml"},
+        {"[Load]\r\nfeed=02\r\n[Feed]\r\n2a=http://two/b.rss\r\n02a=http://zero-two/c.xml\r\n", "2",
+         "http://two/b.rss", "http://zero-two/c.xml"},
         {"[Load]\r\nfeed=0\r\n[Feed]\r\n1a=http://one/a.xml\r\n", "0", fallback, fallback},
         {"", "7", fallback, fallback},
     };

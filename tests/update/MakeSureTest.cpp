@@ -40,7 +40,6 @@ void PrintTo(const CheckCase& c, std::ostream* out) {
 
 class UpdateCheck : public ::testing::TestWithParam<CheckCase> {
 protected:
-
     QByteArray waitForStarted(const TempFolder& folder, bool expected) const {
         for (int i = 0; expected && i < 200 && !QFile::exists(folder.file("started")); ++i)
             QThread::msleep(50);

@@ -28,8 +28,8 @@ class UpdateDecision : public ::testing::TestWithParam<DecisionCase> {};
 
 TEST_P(UpdateDecision, PlansTheUpdateThePublishedVersionAsksFor) {
     const DecisionCase& c = GetParam();
-    const auto plan = updatedecision::decide(
-        {c.network, QString::fromLatin1(c.installed), c.published}, kFolder);
+    const auto plan =
+        updatedecision::decide({c.network, QString::fromLatin1(c.installed), c.published}, kFolder);
     if (c.kind == UpdateKind::None) {
         EXPECT_FALSE(plan.has_value());
         return;
@@ -52,11 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
         DecisionCase{"program_update", true, "1.0.1", QStringLiteral("1.0.2"),
                      UpdateKind::ProgramUpdate, "updates/Feedlark", "iNstaller"},
         DecisionCase{"new_minor", true, "1.0.1", QStringLiteral("1.1.0"),
-                     UpdateKind::NewInstallation, "updates/FeedlarkSetup",
-                     "updates/FeedlarkSetup"},
-        DecisionCase{"new_major", true, "1.0.1", QStringLiteral("2.0"),
-                     UpdateKind::NewInstallation, "updates/FeedlarkSetup",
-                     "updates/FeedlarkSetup"}),
+                     UpdateKind::NewInstallation, "updates/FeedlarkSetup", "updates/FeedlarkSetup"},
+        DecisionCase{"new_major", true, "1.0.1", QStringLiteral("2.0"), UpdateKind::NewInstallation,
+                     "updates/FeedlarkSetup", "updates/FeedlarkSetup"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
