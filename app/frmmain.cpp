@@ -9,6 +9,7 @@
 #include "app/HeadlineStrip.h"
 #include "app/StripLayout.h"
 #include "feed/FeedFile.h"
+#include "feed/FeedReading.h"
 #include "feed/HeadlineCaptions.h"
 #include "net/Download.h"
 #include "options/NewsSources.h"
@@ -100,8 +101,9 @@ void frmmain::load() {
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, &frmmain::followScreen);
     followScreen(QGuiApplication::primaryScreen());
 
-    DownloadAFile(m_feedFile, currentSourceUrl());
-    readFeedFile();
+    const QString source = currentSourceUrl();
+    const bool downloaded = DownloadAFile(m_feedFile, source);
+    readFeedFile(downloaded ? QUrl(source) : QUrl());
     LoadNews();
     buildNewsSourceEntries();
 }
@@ -147,24 +149,34 @@ QString frmmain::currentSourceUrl() const {
     return settings::toQString(m_settings.currentSourceUrl());
 }
 
-void frmmain::readFeedFile() {
-    const std::optional<QString> text = feedfile::read(m_feedFile);
-    setFeedText(text.value_or(QString()), text.has_value());
+void frmmain::readFeedFile(const QUrl& address) {
+    feedfile::Contents contents = feedfile::read(m_feedFile);
+    setFeedText(std::move(contents.bytes), contents.state, address);
 }
 
-void frmmain::setFeedText(const QString& text, bool readable) {
-    m_feedText = text;
-    m_feedReadable = readable;
+void frmmain::setFeedText(const QByteArray& bytes, feedfile::Contents::State state,
+                          const QUrl& address) {
+    m_feedText = bytes;
+    m_feedState = state;
+    m_feedAddress = address;
 }
 
 void frmmain::LoadNews() {
-    const headlines::FeedHeadlines feed = headlines::fromFeedText(m_feedText);
+    const headlines::FeedHeadlines feed = headlines::readFeed(m_feedText, m_feedAddress);
     const QColor headlineColour = storedColour(m_settings, keys::HeadlineColour);
-    const QString updatedAt =
-        m_feedReadable
-            ? headlines::updatedAtCaption(headlines::timeOfDay(QTime::currentTime(), QLocale()),
-                                          feed.channelTitle)
-            : headlines::noFeedCaption();
+    QString updatedAt;
+    switch (m_feedState) {
+        case feedfile::Contents::State::Read:
+            updatedAt = headlines::updatedAtCaption(
+                headlines::timeOfDay(QTime::currentTime(), QLocale()), feed);
+            break;
+        case feedfile::Contents::State::TooLarge:
+            updatedAt = headlines::tooLargeCaption();
+            break;
+        case feedfile::Contents::State::Unreadable:
+            updatedAt = headlines::noFeedCaption();
+            break;
+    }
 
     m_headlineCount = int(feed.items.size());
     Picture1->resizeLabels(1 + m_headlineCount);
@@ -259,8 +271,9 @@ void frmmain::runChosenSwitch() {
 }
 
 void frmmain::switchTo(int source) {
-    DownloadAFile(m_feedFile, newssources::url(m_settings, source));
-    readFeedFile();
+    const QString address = newssources::url(m_settings, source);
+    const bool downloaded = DownloadAFile(m_feedFile, address);
+    readFeedFile(downloaded ? QUrl(address) : QUrl());
     LoadNews();
     m_settings.write(keys::CurrentSource, std::to_string(source));
 }

@@ -2,9 +2,12 @@
 
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <memory>
 #include <optional>
+
+#include "feed/FeedFile.h"
 
 class HeadlineStrip;
 class QToolButton;
@@ -31,9 +34,12 @@ public:
     // Builds the headline labels from the feed text buffer.
     void LoadNews();
 
-    // The feed text buffer, "\r\n" after every line; empty when no feed could be read.
-    const QString& feedText() const { return m_feedText; }
-    void setFeedText(const QString& text, bool readable);
+    // The cached feed's bytes, what reading the file gave, and the address
+    // they came from (empty when unknown), which relative links resolve against.
+    const QByteArray& feedText() const { return m_feedText; }
+    void setFeedText(const QByteArray& bytes,
+                     feedfile::Contents::State state = feedfile::Contents::State::Read,
+                     const QUrl& address = {});
     // The number of headlines that the last LoadNews built.
     int headlineCount() const { return m_headlineCount; }
     // The address of the current news source.
@@ -67,7 +73,7 @@ private:
     void applyColours();
     void applyLayout();
     void applyStacking();
-    void readFeedFile();
+    void readFeedFile(const QUrl& address);
     void followScreen(QScreen* screen);
     void buildNewsSourceEntries();
     void runChosenSwitch();
@@ -80,8 +86,9 @@ private:
     QToolButton* btnOption;
     QToolButton* btnExit;
     QTimer Timer1;
-    QString m_feedText;
-    bool m_feedReadable = false;
+    QByteArray m_feedText;
+    feedfile::Contents::State m_feedState = feedfile::Contents::State::Unreadable;
+    QUrl m_feedAddress;
     int m_headlineCount = 0;
     std::vector<QString> m_links;  // by label index: the channel's link, then each item's
     std::unique_ptr<frmoption> m_settingsWindow;

@@ -1,43 +1,70 @@
-// Cutting a feed into headlines, for feeds of 1 MB and 10 MB: the cost must
-// grow linearly with the text.
+// Reading feeds into headlines: ordinary feeds of 1 MB and 10 MB, and hostile
+// inputs of 1 MB, which must cost no more than about three times the ordinary one.
 #include <benchmark/benchmark.h>
 
-#include <QString>
+#include <QByteArray>
 
-#include "feed/FeedCutter.h"
-#include "feed/HeadlineCaptions.h"
+#include "feed/FeedReading.h"
 
 namespace {
 
-QString feedOfSize(qsizetype bytes) {
-    QString text =
-        QStringLiteral("<?xml version=\"1.0\"?>\r\n<rss><channel><title>Bench</title>\r\n");
+QByteArray feedOfSize(qsizetype bytes) {
+    QByteArray text = "<?xml version=\"1.0\"?>\r\n<rss><channel><title>Bench</title>\r\n";
     for (int n = 0; text.size() < bytes; ++n) {
-        text +=
-            QStringLiteral(
-                "<item>\r\n<title>Headline %1 with some words &amp; an entity</title>\r\n"
-                "<link>https://example.com/news/%1?a=1&amp;b=2</link>\r\n"
+        const QByteArray number = QByteArray::number(n);
+        text += "<item>\r\n<title>Headline " + number +
+                " with some words &amp; an entity</title>\r\n"
+                "<link>https://example.com/news/" +
+                number +
+                "?a=1&amp;b=2</link>\r\n"
                 "<description>&lt;p&gt;A description of the story, with markup and a few more "
-                "words to make it as long as real ones are.&lt;/p&gt;</description>\r\n</item>\r\n")
-                .arg(n);
+                "words to make it as long as real ones are.&lt;/p&gt;</description>\r\n</item>\r\n";
     }
-    return text + QStringLiteral("</channel></rss>\r\n");
+    return text + "</channel></rss>\r\n";
 }
 
-void BM_CutFeed(benchmark::State& state) {
-    const QString text = feedOfSize(state.range(0) << 20);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(feedcutter::cut(text).items.size());
-    state.SetBytesProcessed(state.iterations() * text.size());
+QByteArray wrapped(const QByteArray& inside) {
+    return "<rss><channel><title>Bench</title>" + inside + "</channel></rss>";
 }
-BENCHMARK(BM_CutFeed)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
-void BM_HeadlinesFromFeed(benchmark::State& state) {
-    const QString text = feedOfSize(state.range(0) << 20);
+QByteArray hostile(int kind) {
+    constexpr qsizetype kSize = 1 << 20;
+    switch (kind) {
+        case 0:  // bare ampersands
+            return wrapped("<item><title>" + QByteArray(kSize, '&') + "</title></item>");
+        case 1:  // one title of a megabyte
+            return wrapped("<item><title>" + QByteArray("word ").repeated(kSize / 5) +
+                           "</title></item>");
+        case 2:  // 50,000 empty items
+            return wrapped(QByteArray("<item></item>").repeated(50000) +
+                           QByteArray(kSize - 650000, ' '));
+        case 3:  // deep nesting
+            return wrapped(QByteArray("<a>").repeated(kSize / 3));
+        case 4:  // a long run of "<"
+            return wrapped("<item><title>" + QByteArray(kSize, '<') + "</title></item>");
+        default:  // markup that keeps the parser finding faults
+            return wrapped("<item><title>x</title>" + QByteArray("</b>").repeated(kSize / 4) +
+                           "</item>");
+    }
+}
+
+void BM_ReadFeed(benchmark::State& state) {
+    const QByteArray text = feedOfSize(state.range(0) << 20);
     for (auto _ : state)
-        benchmark::DoNotOptimize(headlines::fromFeedText(text).items.size());
+        benchmark::DoNotOptimize(headlines::readFeed(text).items.size());
     state.SetBytesProcessed(state.iterations() * text.size());
 }
-BENCHMARK(BM_HeadlinesFromFeed)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFeed)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+void BM_ReadHostileFeed(benchmark::State& state) {
+    const QByteArray text = hostile(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(headlines::readFeed(text).items.size());
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_ReadHostileFeed)
+    ->ArgName("ampersands_title_items_nesting_lessthans_endtags")
+    ->DenseRange(0, 5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,8 @@
-// Building the label chain of a large feed: cutting, decoding and fitting
-// every label to its caption.
+// Building the label chain of a large feed: reading it and fitting every
+// label to its caption.
 #include <benchmark/benchmark.h>
 
-#include <QString>
+#include <QByteArray>
 #include <QTemporaryDir>
 
 #include "app/frmmain.h"
@@ -11,15 +11,15 @@
 
 namespace {
 
-QString feedWithItems(int items, int titleLength) {
-    QString text = QStringLiteral("<rss><channel><title>Bench</title>\r\n");
-    const QString filler(titleLength, QLatin1Char('x'));
-    for (int n = 0; n < items; ++n)
-        text += QStringLiteral(
-                    "<item><title>Item %1 %2</title><link>https://example.com/%1</link></item>\r\n")
-                    .arg(n)
-                    .arg(filler);
-    return text + QStringLiteral("</channel></rss>\r\n");
+QByteArray feedWithItems(int items, int titleLength) {
+    QByteArray text = "<rss><channel><title>Bench</title>\r\n";
+    const QByteArray filler(titleLength, 'x');
+    for (int n = 0; n < items; ++n) {
+        const QByteArray number = QByteArray::number(n);
+        text += "<item><title>Item " + number + " " + filler +
+                "</title><link>https://example.com/" + number + "</link></item>\r\n";
+    }
+    return text + "</channel></rss>\r\n";
 }
 
 void BM_LoadNews(benchmark::State& state) {
@@ -27,7 +27,7 @@ void BM_LoadNews(benchmark::State& state) {
     ProfileStore store(true);
     const Settings settings(store, folder.filePath("settings.dat").toStdString());
     frmmain window(settings, folder.path());
-    window.setFeedText(feedWithItems(int(state.range(0)), int(state.range(1))), true);
+    window.setFeedText(feedWithItems(int(state.range(0)), int(state.range(1))));
     for (auto _ : state)
         window.LoadNews();
 }
@@ -35,6 +35,7 @@ BENCHMARK(BM_LoadNews)
     ->Args({200, 60})
     ->Args({20000, 60})
     ->Args({20000, 400})
+    ->Args({20000, 500})  // a feed of 10 MB
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

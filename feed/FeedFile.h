@@ -2,21 +2,21 @@
 
 #include <QByteArray>
 #include <QString>
-#include <optional>
 
-// Reading the cached feed into the feed text buffer.
+// Reading the cached feed.
 namespace feedfile {
 
-// The feed's bytes as text: decoded by their byte-order mark or by the
-// encoding that the XML declaration names (UTF-8 when neither is present, and
-// windows-1252 for undeclared bytes that are not UTF-8).
-QString decode(const QByteArray& bytes);
+// A feed larger than this is refused: a hostile server must not make the
+// program hold gigabytes in memory.
+inline constexpr qint64 kMaxFeedSize = qint64(64) << 20;
 
-// The text with "\r\n" after every line. A line ends at CR, at CR LF or at the
-// end of the text; a lone LF stays inside its line. Empty text stays empty.
-QString withLineEnds(const QString& text);
+struct Contents {
+    enum class State { Read, Unreadable, TooLarge };
+    State state = State::Unreadable;
+    QByteArray bytes;  // the file's bytes when it was read
+};
 
-// decode() and withLineEnds() of the file, or nullopt when it cannot be read.
-std::optional<QString> read(const QString& path);
+// The bytes of the file, unless it is missing, unreadable or larger than kMaxFeedSize.
+Contents read(const QString& path);
 
 }  // namespace feedfile

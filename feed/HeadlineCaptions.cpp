@@ -2,31 +2,9 @@
 
 #include <QRegularExpression>
 
-#include "feed/FeedCutter.h"
-#include "feed/TextDecoding.h"
+#include "feed/FeedFile.h"
 
 namespace headlines {
-
-FeedHeadlines fromFeedText(QStringView feedText) {
-    const feedcutter::FeedPieces pieces = feedcutter::cut(feedText);
-    FeedHeadlines result;
-    if (pieces.channelTitle)
-        result.channelTitle = textdecoding::caption(*pieces.channelTitle);
-    if (pieces.headerLink)
-        result.channelLink = textdecoding::link(*pieces.headerLink);
-    result.items.reserve(pieces.items.size());
-    for (const feedcutter::FeedItem& item : pieces.items) {
-        Headline headline;
-        if (item.title)
-            headline.caption = textdecoding::caption(*item.title);
-        if (headline.caption.isEmpty() && item.description)
-            headline.caption = textdecoding::summary(*item.description);
-        if (item.link)
-            headline.link = textdecoding::link(*item.link);
-        result.items.push_back(std::move(headline));
-    }
-    return result;
-}
 
 QString timeOfDay(QTime time, const QLocale& locale) {
     // The locale's long format names the time zone; the ticker has no room for it.
@@ -39,15 +17,22 @@ QString timeOfDay(QTime time, const QLocale& locale) {
     return locale.toString(time, format);
 }
 
-QString updatedAtCaption(const QString& time, const std::optional<QString>& channelTitle) {
+QString updatedAtCaption(const QString& time, const FeedHeadlines& feed) {
     QString caption = QStringLiteral("Updated at ") + time;
-    if (channelTitle && !channelTitle->isEmpty())
-        caption += QStringLiteral("  ") + *channelTitle;
+    if (!feed.isFeed)
+        caption += QStringLiteral("  The news source gave no news feed");
+    else if (feed.channelTitle && !feed.channelTitle->isEmpty())
+        caption += QStringLiteral("  ") + *feed.channelTitle;
     return caption;
 }
 
 QString noFeedCaption() {
     return QStringLiteral("No news feed could be loaded");
+}
+
+QString tooLargeCaption() {
+    return QStringLiteral("The news feed is larger than %1 MB and was not read")
+        .arg(feedfile::kMaxFeedSize >> 20);
 }
 
 }  // namespace headlines

@@ -2,7 +2,6 @@
 
 #include <QLocale>
 #include <QString>
-#include <QStringView>
 #include <QTime>
 #include <optional>
 #include <vector>
@@ -16,23 +15,25 @@ struct Headline {
 };
 
 struct FeedHeadlines {
+    // False when the source is no feed at all: an HTML page, plain text, nothing.
+    bool isFeed = false;
     std::optional<QString> channelTitle;
     QString channelLink;
     std::vector<Headline> items;  // one per item of the feed, in feed order
 };
 
-// An item without a title shows the start of its description as plain text,
-// or nothing when it has none.
-FeedHeadlines fromFeedText(QStringView feedText);
-
 // The time of day with hours, minutes and seconds in the locale's own way
 // (a 12-hour locale keeps its AM/PM marker), without a time zone.
 QString timeOfDay(QTime time, const QLocale& locale);
 
-// "Updated at <time>  <title>", or "Updated at <time>" without a title.
-QString updatedAtCaption(const QString& time, const std::optional<QString>& channelTitle);
+// "Updated at <time>  <title>", or "Updated at <time>" without a title; for a
+// source that gave no feed, the label says so in place of the title.
+QString updatedAtCaption(const QString& time, const FeedHeadlines& feed);
 
 // The caption shown when no feed could be read at all.
 QString noFeedCaption();
+
+// The caption shown when the cached feed is too large to be read.
+QString tooLargeCaption();
 
 }  // namespace headlines

@@ -84,10 +84,10 @@ TEST_F(TickerWindow, BuildsTheLabelChain) {
 TEST_F(TickerWindow, RebuildLeavesExactlyTheNewLabels) {
     start(kFeed);
     window.scrollTick();
-    QByteArray five = "<title>Five</title>";
+    QByteArray five = "<rss><channel><title>Five</title>";
     for (int i = 0; i < 5; ++i)
         five += "<item><title>x</title></item>";
-    window.setFeedText(QString::fromUtf8(five), true);
+    window.setFeedText(five + "</channel></rss>");
     window.LoadNews();
     EXPECT_EQ(strip()->labelCount(), 6);
     EXPECT_EQ(strip()->extent(0).left, float(strip()->width() * 15));
@@ -98,7 +98,7 @@ TEST_F(TickerWindow, MissingOrTitlelessFeedSaysSo) {
     EXPECT_EQ(strip()->labelCount(), 1);
     EXPECT_EQ(strip()->label(0).caption, headlines::noFeedCaption());
 
-    window.setFeedText("<rss><item><link>x</link></item></rss>\r\n", true);
+    window.setFeedText("<rss><item><link>x</link></item></rss>\r\n");
     window.LoadNews();
     EXPECT_EQ(strip()->labelCount(), 2);
     EXPECT_TRUE(strip()->label(0).caption.startsWith("Updated at "));
@@ -139,8 +139,10 @@ TEST_F(TickerWindow, ClickOpensOnlyDecodedWebLinks) {
     lineUpLabels();
     for (int index : {1, 2, 0, 3, 4, 5})
         QTest::mouseClick(strip(), Qt::LeftButton, {}, middleOf(index));
-    EXPECT_EQ(sink.opened, (QStringList{"https://example.com/a?b=1&c=2", "https://example.com/b",
-                                        "https://news.example/"}));
+    // A relative link opens on the channel's site; a file address opens nothing.
+    EXPECT_EQ(sink.opened,
+              (QStringList{"https://example.com/a?b=1&c=2", "https://example.com/b",
+                           "https://news.example/", "https://news.example/etc/passwd"}));
 }
 
 TEST_F(TickerWindow, ScrollFollowsTheSpeedFromTheNextTick) {

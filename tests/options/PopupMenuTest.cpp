@@ -139,7 +139,8 @@ TEST_F(OptionsMenu, SettingsAndAboutShowTheirWindowsModally) {
 
 TEST_F(OptionsMenu, OkRecoloursTheRunningTickerBeforeTheRestart) {
     start("");
-    ticker.setFeedText("<title>T</title><item><title>A</title></item>\r\n", true);
+    ticker.setFeedText(
+        "<rss><channel><title>T</title><item><title>A</title></item></channel></rss>");
     ticker.LoadNews();
     QColor stripAtRestart, headlineAtRestart;
     {

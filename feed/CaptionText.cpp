@@ -1,0 +1,73 @@
+#include "feed/CaptionText.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<char16_t, 32> kWindows1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+bool isBlank(char16_t c) {
+    const QChar character(c);
+    return character.isSpace() || character.category() == QChar::Other_Control;
+}
+
+}  // namespace
+
+void CaptionText::add(QStringView text) {
+    for (QChar c : text) {
+        if (isFull())
+            return;
+        addCharacter(c.unicode());
+    }
+}
+
+void CaptionText::addUtf8(const char* text, qsizetype size) {
+    if (isFull())
+        return;
+    // Converting more than can be kept would cost time for nothing: a UTF-8
+    // byte gives at most one UTF-16 unit, so this many bytes are enough.
+    const qsizetype wanted = std::min(size, (kKeptLength - m_text.size()) * 4);
+    add(QString::fromUtf8(text, wanted));
+}
+
+void CaptionText::addBreak() {
+    m_pendingBlank = !m_text.isEmpty();
+}
+
+void CaptionText::addCharacter(char16_t c) {
+    if (c >= 0x80 && c < 0xA0)
+        c = kWindows1252High[c - 0x80];
+    if (isBlank(c)) {
+        m_pendingBlank = !m_text.isEmpty();
+        return;
+    }
+    if (m_pendingBlank)
+        m_text.append(u' ');
+    m_pendingBlank = false;
+    m_text.append(QChar(c));
+}
+
+namespace captiontext {
+
+QString cut(const QString& text, qsizetype maxLength) {
+    if (text.size() <= maxLength)
+        return text;
+    qsizetype length = maxLength;
+    if (length > 0 && text[length - 1].isHighSurrogate())
+        --length;
+    return text.first(length);
+}
+
+QString summary(const QString& text, qsizetype maxLength) {
+    if (text.size() <= maxLength)
+        return text;
+    qsizetype end = text.lastIndexOf(u' ', maxLength - 1);
+    if (end < maxLength / 2)
+        end = maxLength - 1;
+    return cut(text, end).trimmed() + QChar(0x2026);
+}
+
+}  // namespace captiontext

@@ -1,0 +1,231 @@
+#include "feed/FeedEncoding.h"
+
+#include <QStringDecoder>
+#include <array>
+
+namespace feedencoding {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// windows-1252 for the bytes 0x80 to 0x9F; the rest is ISO-8859-1. Browsers
+// read ISO-8859-1 declarations this way too, since feeds that say Latin-1
+// often hold curly quotes from this range.
+constexpr std::array<char16_t, 32> kWindows1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char32_t fromWindows1252(unsigned char byte) {
+    return (byte >= 0x80 && byte < 0xA0) ? kWindows1252High[byte - 0x80] : byte;
+}
+
+// Characters that XML does not allow in a document would make the parser
+// give up on the rest of the feed.
+bool isXmlCharacter(char32_t c) {
+    if (c < 0x20)
+        return c == u'\t' || c == u'\n' || c == u'\r';
+    return (c < 0xD800) || (c >= 0xE000 && c < 0xFFFE) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+void appendUtf8(QByteArray& out, char32_t c) {
+    // A control character shows as the blank it stands for; other characters
+    // that XML forbids as what they are: not text.
+    if (!isXmlCharacter(c))
+        c = c < 0x20 ? u' ' : kReplacement;
+    if (c < 0x80) {
+        out.append(char(c));
+    } else if (c < 0x800) {
+        out.append(char(0xC0 | (c >> 6))).append(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.append(char(0xE0 | (c >> 12)))
+            .append(char(0x80 | ((c >> 6) & 0x3F)))
+            .append(char(0x80 | (c & 0x3F)));
+    } else {
+        out.append(char(0xF0 | (c >> 18)))
+            .append(char(0x80 | ((c >> 12) & 0x3F)))
+            .append(char(0x80 | ((c >> 6) & 0x3F)))
+            .append(char(0x80 | (c & 0x3F)));
+    }
+}
+
+// The length of the well-formed UTF-8 sequence at `pos`, or 0 when the byte
+// there does not start one (overlong forms and surrogates included).
+int utf8SequenceLength(QByteArrayView bytes, qsizetype pos) {
+    const auto at = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = at(pos);
+    int length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (pos + length > bytes.size())
+        return 0;
+    if (at(pos + 1) < low || at(pos + 1) > high)
+        return 0;
+    for (int i = 2; i < length; ++i)
+        if ((at(pos + i) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+// Written by hand because Qt's decoder can replace a bad byte only with
+// U+FFFD, while an undeclared feed's stray byte is almost always windows-1252.
+QByteArray fromUtf8(QByteArrayView bytes, bool declared) {
+    QByteArray out;
+    out.reserve(bytes.size() + 16);
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        // Runs of plain ASCII text are copied whole.
+        qsizetype run = pos;
+        while (run < bytes.size()) {
+            const auto b = static_cast<unsigned char>(bytes[run]);
+            if (b >= 0x80 || (b < 0x20 && b != '\t' && b != '\n' && b != '\r'))
+                break;
+            ++run;
+        }
+        out.append(bytes.sliced(pos, run - pos));
+        pos = run;
+        if (pos == bytes.size())
+            break;
+        const auto byte = static_cast<unsigned char>(bytes[pos]);
+        if (byte < 0x80) {
+            appendUtf8(out, byte);
+            ++pos;
+            continue;
+        }
+        const int length = utf8SequenceLength(bytes, pos);
+        if (length == 0) {
+            appendUtf8(out, declared ? kReplacement : fromWindows1252(byte));
+            ++pos;
+            continue;
+        }
+        // Four-byte sequences (U+10000 and up) and the rest are all XML characters,
+        // except U+FFFE and U+FFFF.
+        if (length == 3 && byte == 0xEF && static_cast<unsigned char>(bytes[pos + 1]) == 0xBF &&
+            static_cast<unsigned char>(bytes[pos + 2]) >= 0xBE)
+            appendUtf8(out, kReplacement);
+        else
+            out.append(bytes.sliced(pos, length));
+        pos += length;
+    }
+    return out;
+}
+
+QByteArray fromWindows1252(QByteArrayView bytes) {
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (char byte : bytes)
+        appendUtf8(out, fromWindows1252(static_cast<unsigned char>(byte)));
+    return out;
+}
+
+QByteArray fromText(QStringView text) {
+    QByteArray out;
+    out.reserve(text.size() + text.size() / 4);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            appendUtf8(out, QChar::surrogateToUcs4(c, text[i + 1]));
+            ++i;
+        } else {
+            appendUtf8(out, c.unicode());  // a lone surrogate becomes U+FFFD there
+        }
+    }
+    return out;
+}
+
+QByteArray decodedBy(QStringDecoder decoder, QByteArrayView bytes) {
+    const QString text = decoder.decode(bytes);
+    return fromText(text);
+}
+
+// The encoding named in an XML declaration near the start of the bytes, in lower case.
+QByteArray declaredEncoding(QByteArrayView bytes) {
+    const QByteArrayView head = bytes.first(std::min<qsizetype>(bytes.size(), 1024));
+    const qsizetype declaration = head.indexOf("<?xml");
+    if (declaration < 0)
+        return {};
+    const qsizetype close = head.indexOf("?>", declaration);
+    const QByteArrayView inside =
+        head.sliced(declaration, (close < 0 ? head.size() : close) - declaration);
+    const qsizetype name = inside.indexOf("encoding");
+    if (name < 0)
+        return {};
+    qsizetype pos = name + 8;
+    while (pos < inside.size() && (inside[pos] == ' ' || inside[pos] == '=' || inside[pos] == '\t'))
+        ++pos;
+    if (pos >= inside.size() || (inside[pos] != '"' && inside[pos] != '\''))
+        return {};
+    const qsizetype end = inside.indexOf(inside[pos], pos + 1);
+    if (end < 0)
+        return {};
+    return inside.sliced(pos + 1, end - pos - 1).toByteArray().trimmed().toLower();
+}
+
+bool isWesternSingleByte(const QByteArray& name) {
+    static const std::array<const char*, 9> kNames = {"iso-8859-1", "iso8859-1",    "latin1",
+                                                      "latin-1",    "windows-1252", "cp1252",
+                                                      "us-ascii",   "ascii",        "l1"};
+    for (const char* known : kNames)
+        if (name == known)
+            return true;
+    return false;
+}
+
+// Declared encodings whose bytes this decoder cannot read in a way that helps:
+// without a mark UTF-32 and UTF-16 are guesses, CESU-8 writes surrogates.
+bool cannotHonour(const QByteArray& name) {
+    return name.startsWith("utf-32") || name.startsWith("utf32") || name.startsWith("ucs-4") ||
+           name.startsWith("ucs4") || name.startsWith("utf-16") || name.startsWith("utf16") ||
+           name.startsWith("ucs-2") || name == "cesu-8" || name == "cesu8" || name == "system" ||
+           name == "locale";
+}
+
+}  // namespace
+
+QByteArray toUtf8(QByteArrayView bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return fromUtf8(bytes.sliced(3), true);
+    if (bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)))
+        return decodedBy(QStringDecoder(QStringDecoder::Utf32LE), bytes.sliced(4));
+    if (bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
+        return decodedBy(QStringDecoder(QStringDecoder::Utf32BE), bytes.sliced(4));
+    if (bytes.startsWith("\xFF\xFE"))
+        return decodedBy(QStringDecoder(QStringDecoder::Utf16LE), bytes.sliced(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return decodedBy(QStringDecoder(QStringDecoder::Utf16BE), bytes.sliced(2));
+    // UTF-16 without a mark still shows its "<?" in the first four bytes.
+    if (bytes.startsWith(QByteArrayView("<\0?\0", 4)))
+        return decodedBy(QStringDecoder(QStringDecoder::Utf16LE), bytes);
+    if (bytes.startsWith(QByteArrayView("\0<\0?", 4)))
+        return decodedBy(QStringDecoder(QStringDecoder::Utf16BE), bytes);
+
+    const QByteArray declared = declaredEncoding(bytes);
+    if (declared == "utf-8" || declared == "utf8")
+        return fromUtf8(bytes, true);
+    if (isWesternSingleByte(declared))
+        return fromWindows1252(bytes);
+    if (!declared.isEmpty() && !cannotHonour(declared)) {
+        QStringDecoder named(declared.constData());
+        if (named.isValid())
+            return decodedBy(std::move(named), bytes);
+    }
+    return fromUtf8(bytes, false);
+}
+
+}  // namespace feedencoding

@@ -1,0 +1,328 @@
+// Reading feeds into the captions and links of the labels.
+#include <gtest/gtest.h>
+
+#include "tests/support/QtPrinting.h"
+
+#include "feed/FeedReading.h"
+
+namespace {
+
+struct ReadCase {
+    const char* name;
+    QByteArray feed;
+    QString channelTitle;  // "<none>" when the feed has none
+    QStringList captions;
+    QStringList links;  // one per item
+    QString channelLink = "";
+    bool isFeed = true;
+};
+
+class FeedReading : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(FeedReading, CaptionsAndLinks) {
+    const ReadCase& c = GetParam();
+    const headlines::FeedHeadlines feed =
+        headlines::readFeed(c.feed, QUrl("https://feeds.example/news/feed.xml"));
+    EXPECT_EQ(feed.isFeed, c.isFeed);
+    EXPECT_EQ(feed.channelTitle.value_or("<none>"), c.channelTitle);
+    EXPECT_EQ(feed.channelLink, c.channelLink);
+    QStringList captions, links;
+    for (const auto& item : feed.items) {
+        captions << item.caption;
+        links << item.link;
+    }
+    EXPECT_EQ(captions, c.captions);
+    EXPECT_EQ(links, c.links);
+}
+
+QByteArray rss(const QByteArray& channelBody) {
+    return "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel>" + channelBody +
+           "</channel></rss>";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, FeedReading,
+    ::testing::Values(
+        ReadCase{"rss2",
+                 rss("<title>World News</title><link>https://w.example/</link>"
+                     "<item><title>A</title><link>https://a.example/</link></item>"
+                     "<item><title>B</title><link>https://b.example/</link></item>"),
+                 "World News",
+                 {"A", "B"},
+                 {"https://a.example/", "https://b.example/"},
+                 "https://w.example/"},
+        ReadCase{"rss091_image_before_title",
+                 "<rss version=\"0.91\"><channel><image><title>Logo</title>"
+                 "<link>https://logo.example/</link></image><title>Own</title>"
+                 "<link>https://own.example/</link><item><title>A</title></item></channel></rss>",
+                 "Own",
+                 {"A"},
+                 {""},
+                 "https://own.example/"},
+        ReadCase{"rss1_items_beside_the_channel",
+                 "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
+                 "xmlns=\"http://purl.org/rss/1.0/\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+                 "<channel rdf:about=\"x\"><title>Debian</title><link>https://d.example/</link>"
+                 "<items><rdf:Seq><rdf:li resource=\"a\"/></rdf:Seq></items></channel>"
+                 "<item rdf:about=\"a\"><dc:title>Not this</dc:title><title>A</title>"
+                 "<link>https://d.example/a</link></item></rdf:RDF>",
+                 "Debian",
+                 {"A"},
+                 {"https://d.example/a"},
+                 "https://d.example/"},
+        ReadCase{"atom10",
+                 "<feed xmlns=\"http://www.w3.org/2005/Atom\"><title type=\"text\">Blog</title>"
+                 "<link rel=\"self\" href=\"https://b.example/feed\"/>"
+                 "<link href=\"https://b.example/\"/>"
+                 "<entry><title type=\"html\">Storm &lt;b&gt;warning&lt;/b&gt;</title>"
+                 "<link rel=\"edit\" href=\"https://b.example/edit/1\"/>"
+                 "<link rel=\"enclosure\" href=\"https://b.example/1.mp3\"/>"
+                 "<link rel=\"alternate\" href=\"https://b.example/1\"/></entry>"
+                 "<entry><title type=\"text\">a &lt;b&gt; c</title><link href=\"/2\"/></entry>"
+                 "<entry><summary type=\"xhtml\"><div xmlns=\"http://www.w3.org/1999/xhtml\">"
+                 "<p>x &amp;lt; y</p><p>z</p></div></summary></entry>"
+                 "<entry><title/><content type=\"html\">&lt;p&gt;Only content</content></entry>"
+                 "</feed>",
+                 "Blog",
+                 {"Storm warning", "a <b> c", "x &lt; y z", "Only content"},
+                 {"https://b.example/1", "https://feeds.example/2", "", ""},
+                 "https://b.example/"},
+        ReadCase{"atom03",
+                 "<feed version=\"0.3\" xmlns=\"http://purl.org/atom/ns#\"><title>Old</title>"
+                 "<link rel=\"alternate\" type=\"text/html\" href=\"https://o.example/\"/>"
+                 "<entry><title type=\"text/html\" mode=\"escaped\">&lt;i&gt;One&lt;/i&gt;</title>"
+                 "<link rel=\"alternate\" type=\"text/html\" href=\"https://o.example/1\"/>"
+                 "</entry></feed>",
+                 "Old",
+                 {"One"},
+                 {"https://o.example/1"},
+                 "https://o.example/"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Each of these once showed something no reader would accept.
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FeedReading,
+    ::testing::Values(
+        ReadCase{"comment_makes_no_item",
+                 rss("<title>C</title><!-- <item><title>Ghost</title><link>https://g/</link>"
+                     "</item> --><item><title>Real</title></item>"),
+                 "C",
+                 {"Real"},
+                 {""}},
+        ReadCase{"cdata_markup_is_no_structure",
+                 rss("<title>C</title><item><title>Real</title><description><![CDATA[<p>about "
+                     "<item> and <title>Fake</title></p>]]></description>"
+                     "<link>https://real.example/</link></item>"),
+                 "C",
+                 {"Real"},
+                 {"https://real.example/"}},
+        ReadCase{"end_tag_inside_cdata_title",
+                 rss("<item><title><![CDATA[Close tag </title> inside]]></title></item>"),
+                 "<none>",
+                 {"Close tag inside"},
+                 {""}},
+        ReadCase{"content_encoded_title_is_not_the_items",
+                 rss("<item xmlns:content=\"http://purl.org/rss/1.0/modules/content/\">"
+                     "<content:encoded><![CDATA[<title>Page title</title>]]></content:encoded>"
+                     "<title>Own title</title></item>"),
+                 "<none>",
+                 {"Own title"},
+                 {""}},
+        ReadCase{"self_closing_title_is_empty",
+                 rss("<title />C<item><title /><description>Said here</description>"
+                     "<link>https://x.example/</link></item>"),
+                 "",
+                 {"Said here"},
+                 {"https://x.example/"}},
+        ReadCase{"html_in_titles_as_text",
+                 rss("<item><title><![CDATA[&#x0024;3295 2bd 1055ft<sup>2</sup>]]></title></item>"
+                     "<item><title>Storm &lt;b&gt;warning&lt;/b&gt; issued</title></item>"
+                     "<item><title>It&rsquo;s&nbsp;caf&eacute; time&hellip;</title></item>"
+                     "<item><title>It&#146;s</title></item>"
+                     "<item><title>a<script>x()</script><style>p{}</style>b</title></item>"
+                     "<item><title>Fish & Chips &amp; more &lt;3 AT&T</title></item>"),
+                 "<none>",
+                 {"$3295 2bd 1055ft2", "Storm warning issued", "It\u2019s caf\u00e9 time\u2026",
+                  "It\u2019s", "ab", "Fish & Chips & more <3 AT&T"},
+                 {"", "", "", "", "", ""}},
+        ReadCase{"removed_tags_add_blanks_only_for_blocks",
+                 rss("<item><description>&lt;p&gt;Dead &lt;a href=x&gt;Weblog&lt;/a&gt;. "
+                     "Hey&lt;/p&gt;&lt;p&gt;two&lt;br&gt;three&lt;/p&gt;</description></item>"),
+                 "<none>",
+                 {"Dead Weblog. Hey two three"},
+                 {""}},
+        ReadCase{"truncated_feed_keeps_the_items_before",
+                 rss("<title>C</title><item><title>A</title></item><item><title>B</tit"),
+                 "C",
+                 {"A", "B"},
+                 {"", ""}},
+        ReadCase{"unclosed_element_ends_with_its_parent",
+                 rss("<item><title>A</title><link>https://a.example/</link>"
+                     "<description><p>open</description></item><item><title>B</title></item>"),
+                 "<none>",
+                 {"A", "B"},
+                 {"https://a.example/", ""}},
+        ReadCase{"doctype_and_processing_instructions",
+                 "<?xml version=\"1.0\"?><?xml-stylesheet href=\"s.xsl\"?><!DOCTYPE rss [<!ENTITY "
+                 "x \"<item><title>Injected</title></item>\">]><rss><channel><title>C &x;</title>"
+                 "<item><title>A</title></item></channel></rss>",
+                 "C &x;",
+                 {"A"},
+                 {""}},
+        ReadCase{"declaration_after_a_comment",
+                 "<!-- note -->\r\n<?xml version=\"1.0\"?>\r\n<rss><channel><title>C</title>"
+                 "<item><title>A</title></item></channel></rss>",
+                 "C",
+                 {"A"},
+                 {""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, FeedReading,
+    ::testing::Values(
+        ReadCase{"relative_against_xml_base",
+                 "<rss><channel xml:base=\"https://base.example/dir/\"><link>/</link>"
+                 "<item xml:base=\"sub/\"><link>a.html</link></item>"
+                 "<item><link> b.html </link></item></channel></rss>",
+                 "<none>",
+                 {"", ""},
+                 {"https://base.example/dir/sub/a.html", "https://base.example/dir/b.html"},
+                 "https://base.example/"},
+        ReadCase{"relative_against_the_feed_address",
+                 rss("<link>https://site.example/</link><item><link>a?x=1&amp;y=2</link></item>"),
+                 "<none>",
+                 {""},
+                 {"https://feeds.example/news/a?x=1&y=2"},
+                 "https://site.example/"},
+        ReadCase{"only_web_links",
+                 rss("<link>javascript:alert(1)</link><item><link>file:///etc/passwd</link></item>"
+                     "<item><link>ftp://f.example/</link></item>"
+                     "<item><guid>https://g.example/1</guid></item>"
+                     "<item><guid isPermaLink=\"false\">https://g.example/2</guid></item>"),
+                 "<none>",
+                 {"", "", "", ""},
+                 {"", "", "https://g.example/1", ""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    NotFeeds, FeedReading,
+    ::testing::Values(
+        ReadCase{"html_page",
+                 "<html><head><title>Document Moved</title></head><body><item>x</item></body>"
+                 "</html>",
+                 "<none>",
+                 {},
+                 {},
+                 "",
+                 false},
+        ReadCase{"empty", "", "<none>", {}, {}, "", false},
+        ReadCase{"plain_text", "Service unavailable, try later", "<none>", {}, {}, "", false},
+        ReadCase{"atom_namespace_missing",
+                 "<feed><entry><title>A</title></entry></feed>",
+                 "<none>",
+                 {},
+                 {},
+                 "",
+                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct EncodingCase {
+    const char* name;
+    QByteArray feed;
+    QString caption;
+};
+
+class FeedEncodings : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(FeedEncodings, CaptionShowsTheCharacters) {
+    const auto feed = headlines::readFeed(GetParam().feed);
+    ASSERT_EQ(feed.items.size(), 1u);
+    EXPECT_EQ(feed.items[0].caption, GetParam().caption);
+}
+
+QByteArray item(const QByteArray& title, const QByteArray& declaration = "") {
+    return declaration + "<rss><channel><item><title>" + title + "</title></item></channel></rss>";
+}
+
+QByteArray utf16(const QString& text, bool littleEndian) {
+    QByteArray out(littleEndian ? "\xFF\xFE" : "\xFE\xFF");
+    for (QChar c : text) {
+        const char low = char(c.unicode() & 0xFF), high = char(c.unicode() >> 8);
+        out.append(littleEndian ? low : high).append(littleEndian ? high : low);
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FeedEncodings,
+    ::testing::Values(
+        EncodingCase{"utf8_bom", "\xEF\xBB\xBF" + item("caf\xC3\xA9"), "caf\u00e9"},
+        EncodingCase{"utf8_undeclared", item("caf\xC3\xA9"), "caf\u00e9"},
+        EncodingCase{"declared_latin1",
+                     item("caf\xE9", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"),
+                     "caf\u00e9"},
+        EncodingCase{"declared_windows1252",
+                     item("\x93hi\x94", "<?xml version='1.0' encoding='windows-1252'?>"),
+                     "\u201chi\u201d"},
+        EncodingCase{
+            "stray_byte_in_declared_utf8",
+            item("Caf\xC3\xA9 \xE9 na\xC3\xAFve", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
+            "Caf\u00e9 \ufffd na\u00efve"},
+        EncodingCase{"stray_byte_in_undeclared_utf8", item("Caf\xC3\xA9 \x93x\x94"),
+                     "Caf\u00e9 \u201cx\u201d"},
+        EncodingCase{"utf16le", utf16(QString::fromUtf8(item("caf\xC3\xA9")), true), "caf\u00e9"},
+        EncodingCase{"utf16be", utf16(QString::fromUtf8(item("caf\xC3\xA9")), false), "caf\u00e9"},
+        EncodingCase{
+            "utf16_lone_surrogate",
+            utf16(QString::fromUtf8(item("@")).replace("@", QString("a") + QChar(0xD800)), true),
+            "a\ufffd"},
+        EncodingCase{"utf32_without_mark_read_as_undeclared",
+                     item("caf\xC3\xA9", "<?xml version=\"1.0\" encoding=\"UTF-32\"?>"),
+                     "caf\u00e9"},
+        EncodingCase{"cesu8_read_as_undeclared",
+                     item("caf\xE9", "<?xml version=\"1.0\" encoding=\"CESU-8\"?>"), "caf\u00e9"},
+        EncodingCase{"control_characters", item("a\x01\x02 b"), "a b"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+bool hasLoneSurrogate(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+TEST(FeedReadingLengths, CaptionsAreCutWithoutHalfCharacters) {
+    const QByteArray emoji = "\xF0\x9F\x98\x80";  // one character, two UTF-16 units
+    const QByteArray longTitle = "x" + emoji.repeated(300);
+    const QByteArray longWords = QByteArray("word ").repeated(10) + "x" + emoji.repeated(100);
+    const auto feed = headlines::readFeed(item(longTitle));
+    ASSERT_EQ(feed.items.size(), 1u);
+    EXPECT_LE(feed.items[0].caption.size(), 254);
+    EXPECT_FALSE(hasLoneSurrogate(feed.items[0].caption));
+
+    const auto described = headlines::readFeed("<rss><channel><item><description>" + longWords +
+                                               "</description></item></channel></rss>");
+    ASSERT_EQ(described.items.size(), 1u);
+    const QString summary = described.items[0].caption;
+    EXPECT_LE(summary.size(), 120);
+    EXPECT_TRUE(summary.endsWith(QChar(0x2026)));
+    EXPECT_FALSE(hasLoneSurrogate(summary)) << summary.toStdString();
+    EXPECT_FALSE(hasLoneSurrogate(
+        headlines::readFeed(QByteArray("\xFF\xFE\x00\xD8", 4)).channelTitle.value_or("")));
+}
+
+TEST(FeedReadingLengths, HostileInputStillReads) {
+    // Quadratic work would show here as a test that never ends.
+    const QByteArray ampersands = item(QByteArray("&").repeated(500000) + "x");
+    EXPECT_EQ(headlines::readFeed(ampersands).items.size(), 1u);
+    const QByteArray lessThans = item(QByteArray("<").repeated(500000) + "x");
+    EXPECT_EQ(headlines::readFeed(lessThans).items.size(), 1u);
+    const QByteArray nested =
+        rss("<item><title>A</title></item>" + QByteArray("<a>").repeated(100000));
+    EXPECT_EQ(headlines::readFeed(nested).items.size(), 1u);
+}
+
+}  // namespace
