@@ -53,6 +53,14 @@ std::unique_ptr<QObject> showUpdateSplash(versioncheck::UpdateKind kind) {
     return splash;
 }
 
+// A feed larger than the reader takes is not downloaded either: the transfer
+// stops there and the previous feed.xml stays.
+DownloadOptions feedDownloadOptions() {
+    DownloadOptions options;
+    options.largestResource = feedfile::kMaxFeedSize;
+    return options;
+}
+
 }  // namespace
 
 frmmain::frmmain(const Settings& settings, const QString& programFolder, QWidget* parent)
@@ -102,7 +110,7 @@ void frmmain::load() {
     followScreen(QGuiApplication::primaryScreen());
 
     const QString source = currentSourceUrl();
-    const bool downloaded = DownloadAFile(m_feedFile, source);
+    const bool downloaded = DownloadAFile(m_feedFile, source, feedDownloadOptions());
     readFeedFile(downloaded ? QUrl(source) : QUrl());
     LoadNews();
     buildNewsSourceEntries();
@@ -272,7 +280,7 @@ void frmmain::runChosenSwitch() {
 
 void frmmain::switchTo(int source) {
     const QString address = newssources::url(m_settings, source);
-    const bool downloaded = DownloadAFile(m_feedFile, address);
+    const bool downloaded = DownloadAFile(m_feedFile, address, feedDownloadOptions());
     readFeedFile(downloaded ? QUrl(address) : QUrl());
     LoadNews();
     m_settings.write(keys::CurrentSource, std::to_string(source));

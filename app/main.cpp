@@ -1,11 +1,14 @@
 #include <QApplication>
 
+#include "app/CommandLine.h"
 #include "app/frmmain.h"
 #include "platform/ProfileStore.h"
 #include "platform/ProgramFolder.h"
 #include "settings/Settings.h"
 
 int main(int argc, char* argv[]) {
+    if (const std::optional<int> exitCode = commandline::runWithoutWindow(argc, argv))
+        return *exitCode;
     // The strip places and stacks itself through X11; under Wayland it runs on XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");

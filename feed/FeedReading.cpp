@@ -113,7 +113,10 @@ struct Attributes {
                    : attribute[2] != nullptr)
                 continue;
             const auto* begin = reinterpret_cast<const char*>(attribute[3]);
-            return QString::fromUtf8(begin, reinterpret_cast<const char*>(attribute[4]) - begin);
+            // Without entity substitution libxml2 hands an "&" on as "&#38;",
+            // its one reference left in attribute values.
+            return QString::fromUtf8(begin, reinterpret_cast<const char*>(attribute[4]) - begin)
+                .replace(QStringLiteral("&#38;"), QStringLiteral("&"));
         }
         return {};
     }

@@ -143,6 +143,30 @@ class TickerOnDesktop(unittest.TestCase):
         time.sleep(0.5)
         self.assertEqual(self.desktop.opened_urls(), ["https://example.com/a?b=1&c=2"])
 
+    def test_atom_feed_shows_its_entries_and_a_click_opens_one(self):
+        entries = "".join(f'<entry><title type="html">Atom entry &lt;b&gt;{n}&lt;/b&gt; of the test feed</title>'
+                          f'<link rel="edit" href="https://example.com/edit/{n}"/>'
+                          f'<link rel="alternate" href="/entries/{n}?a=1&amp;b=2"/></entry>\n'
+                          for n in range(1, 11))
+        feed = ('<?xml version="1.0" encoding="utf-8"?>\n<feed xmlns="http://www.w3.org/2005/Atom">'
+                '<title>Atom News</title><link href="https://example.com/"/>\n' + entries + "</feed>\n")
+        self.start(feed.encode())
+        columns = self.stop_scrolling_with_headlines_in_view()
+        self.desktop.clear_opened_urls()
+        # Somewhere left of the right end of the text in view an entry takes the link colour.
+        for x in range(columns[-1] - 30, columns[-1] - 300, -45):
+            self.desktop.move_pointer(x, STRIP_TOP + 8)
+            if wait_until(lambda: any(is_reddish(p) for p in self.strip_band()[x - 120:x + 120]), 2):
+                break
+        else:
+            self.fail("the pointer found no entry")
+        self.desktop.click()
+        self.assertTrue(wait_until(lambda: self.desktop.opened_urls(), 5), "no link was opened")
+        time.sleep(0.5)
+        opened = self.desktop.opened_urls()
+        self.assertEqual(len(opened), 1)
+        self.assertRegex(opened[0], r"^https://example\.com/entries/\d+\?a=1&b=2$")
+
     def test_click_on_a_file_path_opens_nothing(self):
         self.start(rss("World News", [(f"Local file {n} that must not open", "/etc/passwd") for n in range(10)]))
         columns = self.stop_scrolling_with_headlines_in_view()

@@ -78,14 +78,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "<link rel=\"edit\" href=\"https://b.example/edit/1\"/>"
                  "<link rel=\"enclosure\" href=\"https://b.example/1.mp3\"/>"
                  "<link rel=\"alternate\" href=\"https://b.example/1\"/></entry>"
-                 "<entry><title type=\"text\">a &lt;b&gt; c</title><link href=\"/2\"/></entry>"
+                 "<entry><title type=\"text\">a &lt;b&gt; c</title><link "
+                 "href=\"/2?x=1&amp;y=2\"/></entry>"
                  "<entry><summary type=\"xhtml\"><div xmlns=\"http://www.w3.org/1999/xhtml\">"
                  "<p>x &amp;lt; y</p><p>z</p></div></summary></entry>"
                  "<entry><title/><content type=\"html\">&lt;p&gt;Only content</content></entry>"
                  "</feed>",
                  "Blog",
                  {"Storm warning", "a <b> c", "x &lt; y z", "Only content"},
-                 {"https://b.example/1", "https://feeds.example/2", "", ""},
+                 {"https://b.example/1", "https://feeds.example/2?x=1&y=2", "", ""},
                  "https://b.example/"},
         ReadCase{"atom03",
                  "<feed version=\"0.3\" xmlns=\"http://purl.org/atom/ns#\"><title>Old</title>"
