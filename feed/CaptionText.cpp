@@ -10,6 +10,8 @@ constexpr std::array<char16_t, 32> kWindows1252High = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 bool isBlank(char16_t c) {
+    if (c > 0x20 && c < 0x7F)
+        return false;
     const QChar character(c);
     return character.isSpace() || character.category() == QChar::Other_Control;
 }

@@ -1,6 +1,8 @@
 #include "feed/MarkupRepair.h"
 
 #include <libxml/HTMLparser.h>
+#include <array>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -47,6 +49,17 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// The characters that end a run of text copied as it is, outside and inside a tag.
+constexpr std::array<bool, 256> specials(bool inTag) {
+    std::array<bool, 256> table{};
+    table['<'] = table['&'] = true;
+    if (inTag)
+        table['>'] = table['"'] = table['\''] = true;
+    return table;
+}
+constexpr std::array<bool, 256> kTextSpecial = specials(false);
+constexpr std::array<bool, 256> kTagSpecial = specials(true);
+
 class Repair {
 public:
     explicit Repair(const QByteArray& in) : m_in(in) { m_out.reserve(in.size() + in.size() / 16); }
@@ -84,12 +97,15 @@ public:
 
 private:
     qsizetype plainRunEnd() const {
+        const char* data = m_in.constData();
+        const qsizetype size = m_in.size();
         qsizetype end = m_pos;
-        while (end < m_in.size()) {
-            const char c = m_in[end];
-            if (c == '<' || c == '&' || (m_inTag && (c == '>' || c == '"' || c == '\'')))
-                break;
-            ++end;
+        if (m_inTag) {
+            while (end < size && !kTagSpecial[static_cast<unsigned char>(data[end])])
+                ++end;
+        } else {
+            while (end < size && !kTextSpecial[static_cast<unsigned char>(data[end])])
+                ++end;
         }
         return end;
     }
