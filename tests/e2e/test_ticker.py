@@ -168,7 +168,7 @@ class TickerOnDesktop(unittest.TestCase):
         self.assertRegex(opened[0], r"^https://example\.com/entries/\d+\?a=1&b=2$")
 
     def test_click_on_a_file_path_opens_nothing(self):
-        self.start(rss("World News", [(f"Local file {n} that must not open", "/etc/passwd") for n in range(10)]))
+        self.start(rss("World News", [(f"Local file {n} that must not open", "file:///etc/passwd") for n in range(10)]))
         columns = self.stop_scrolling_with_headlines_in_view()
         self.desktop.clear_opened_urls()
         self.desktop.move_pointer(columns[-1] - 30, STRIP_TOP + 8)
