@@ -1,9 +1,11 @@
-// ReadSetting of an unchanged file against opening and parsing it on every call.
+// ReadSetting of an unchanged file against opening and parsing it on every
+// call, and the cost of parsing large files.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "platform/ProfileStore.h"
 #include "platform/ProfileText.h"
@@ -43,5 +45,33 @@ void BM_ReadSettingOpenAndParseEachCall(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadSettingOpenAndParseEachCall);
+
+// A file of many sections, one key each, as a file grown by hand or by
+// another program may hold; the ticker parses it again whenever it changes.
+void BM_ParseManySections(benchmark::State& state) {
+    std::string content;
+    for (long i = 0; i < state.range(0); ++i)
+        content += "[Section" + std::to_string(i) + "]\r\nkey=" + std::to_string(i) + "\r\n";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(profile::ParsedProfile(content));
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(content.size()));
+}
+BENCHMARK(BM_ParseManySections)
+    ->Arg(12'500)
+    ->Arg(25'000)
+    ->Arg(50'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
+
+// One section of many keys.
+void BM_ParseManyKeys(benchmark::State& state) {
+    std::string content = "[Feed]\r\n";
+    for (long i = 0; i < state.range(0); ++i)
+        content += std::to_string(i) + "a=http://example.com/" + std::to_string(i) + ".rss\r\n";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(profile::ParsedProfile(content));
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(content.size()));
+}
+BENCHMARK(BM_ParseManyKeys)->Arg(12'500)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/ProfileText.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/AsciiText.h"
@@ -100,19 +101,19 @@ std::string lookupKey(std::string_view section, std::string_view key) {
 }  // namespace
 
 ParsedProfile::ParsedProfile(std::string_view content) {
-    std::vector<std::string> seenSections;
+    // A set, not a list: a file of many sections must parse in linear time.
+    std::unordered_set<std::string> seenSections;
     bool inSearchedSection = false;  // only the first section of a name is searched
     std::string_view section;
-    for (const Line& line : splitLines(content, bodyStart(content))) {
+    const std::vector<Line> lines = splitLines(content, bodyStart(content));
+    m_values.reserve(lines.size());
+    for (const Line& line : lines) {
         std::string_view text = content.substr(line.begin, line.textEnd - line.begin);
         std::string_view name, key, value;
         if (headerName(text, name)) {
             std::string lowered;
             appendLower(lowered, name);
-            inSearchedSection =
-                std::find(seenSections.begin(), seenSections.end(), lowered) == seenSections.end();
-            if (inSearchedSection)
-                seenSections.push_back(std::move(lowered));
+            inSearchedSection = seenSections.insert(std::move(lowered)).second;
             section = name;
         } else if (inSearchedSection && keyAndValue(text, key, value)) {
             m_values.try_emplace(lookupKey(section, key), unquote(value));

@@ -21,7 +21,8 @@ struct Deleter {
         Free(object);
     }
 };
-using Bio = std::unique_ptr<BIO, Deleter<BIO_free>>;
+// BIO_free_all: a filter BIO owns the chain below it.
+using Bio = std::unique_ptr<BIO, Deleter<BIO_free_all>>;
 using Cms = std::unique_ptr<CMS_ContentInfo, Deleter<CMS_ContentInfo_free>>;
 using Store = std::unique_ptr<X509_STORE, Deleter<X509_STORE_free>>;
 using Certificate = std::unique_ptr<X509, Deleter<X509_free>>;
@@ -40,6 +41,20 @@ Bio memoryBio(QByteArrayView bytes) {
     if (bytes.size() > std::numeric_limits<int>::max())
         return nullptr;
     return Bio(BIO_new_mem_buf(bytes.data(), int(bytes.size())));
+}
+
+// The payload for CMS_verify, behind a filter that passes it through as it is.
+// Handed a memory BIO directly, CMS_verify (OpenSSL 3.0) reads it through a
+// second memory BIO of its own, which it loses when it then fails to set up
+// the digests (a signature naming an unknown digest algorithm): 272 bytes per
+// check. Any other kind of BIO it uses as it is, and frees nothing of ours.
+Bio payloadReader(QByteArrayView payload) {
+    Bio memory = memoryBio(payload);
+    Bio filter(BIO_new(BIO_f_null()));
+    if (!memory || !filter)
+        return nullptr;
+    BIO_push(filter.get(), memory.release());
+    return filter;
 }
 
 // Only the certificates given here are trusted; the system's are not consulted.
@@ -114,7 +129,7 @@ std::optional<QByteArray> verifiedPayload(QByteArrayView package, QByteArrayView
         CMS_is_detached(cms.get()) != 1)
         return std::nullopt;
 
-    const Bio payloadBio = memoryBio(parts->payload);
+    const Bio payloadBio = payloadReader(parts->payload);
     if (!payloadBio ||
         CMS_verify(cms.get(), nullptr, store.get(), payloadBio.get(), nullptr, CMS_BINARY) != 1)
         return std::nullopt;

@@ -23,6 +23,17 @@ bool isVersionText(QStringView text) {
     return partHasDigit && parts >= 2;
 }
 
+// Two parts of digits as numbers. Compared as text once leading zeros are
+// gone, so no part is too long for a number type.
+bool sameNumber(QStringView left, QStringView right) {
+    auto significant = [](QStringView part) {
+        while (part.size() > 1 && part.front() == QLatin1Char('0'))
+            part = part.mid(1);
+        return part;
+    };
+    return significant(left) == significant(right);
+}
+
 }  // namespace
 
 std::optional<QString> publishedVersion(QByteArrayView body) {
@@ -36,12 +47,14 @@ bool isLess(QStringView left, QStringView right) {
     return left.compare(right, Qt::CaseSensitive) < 0;
 }
 
-QString versionKey(QStringView version) {
-    const QList<QStringView> parts = version.split(QLatin1Char('.'));
-    QString key = parts.value(0).toString();
-    if (parts.size() > 1)
-        key += parts.at(1);
-    return key;
+bool sameMajorAndMinor(QStringView left, QStringView right) {
+    const QList<QStringView> leftParts = left.split(QLatin1Char('.'));
+    const QList<QStringView> rightParts = right.split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < 2; ++i) {
+        if (!sameNumber(leftParts.value(i), rightParts.value(i)))
+            return false;
+    }
+    return true;
 }
 
 UpdateKind updateKind(QStringView installed, QStringView published) {
@@ -49,8 +62,8 @@ UpdateKind updateKind(QStringView installed, QStringView published) {
         return UpdateKind::None;
     if (!isLess(installed, published))
         return UpdateKind::None;
-    return isLess(versionKey(installed), versionKey(published)) ? UpdateKind::NewInstallation
-                                                                : UpdateKind::ProgramUpdate;
+    return sameMajorAndMinor(installed, published) ? UpdateKind::ProgramUpdate
+                                                   : UpdateKind::NewInstallation;
 }
 
 }  // namespace versioncheck
