@@ -1,6 +1,7 @@
 // The profile format's read and write rules, case by case.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/ProfileText.h"
@@ -115,6 +116,19 @@ const std::vector<WriteCase> kWriteCases = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileWrite, ::testing::ValuesIn(kWriteCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProfileRead, OnlyTheFirstOfDuplicateSectionsAmongMany) {
+    // A file of many sections, as once made the parser slow; the duplicate of
+    // the first section comes last.
+    std::string content;
+    for (int i = 0; i < 2000; ++i)
+        content += "[S" + std::to_string(i) + "]\r\nk=" + std::to_string(i) + "\r\n";
+    content += "[s0]\r\nk=late\r\nlate=1\r\n";
+    profile::ParsedProfile parsed(content);
+    EXPECT_EQ(profile::readValue(parsed, "S0", "k", "none"), "0");
+    EXPECT_EQ(profile::readValue(parsed, "S0", "late", "none"), "none");
+    EXPECT_EQ(profile::readValue(parsed, "s1999", "K", "none"), "1999");
+}
 
 TEST(ProfileWrite, WrittenValueReadsBack) {
     std::string content;

@@ -48,6 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
                        false},
         SignedFileCase{"right_name_not_for_code_signing", [] { return signedBy("notforcode"); },
                        false},
+        SignedFileCase{
+            "unknown_digest_algorithm",
+            [] { return TestAuthority::withUnknownDigestAlgorithm(signedBy("publisher")); }, false},
         SignedFileCase{"changed_payload",
                        [] {
                            QByteArray package = signedBy("publisher");

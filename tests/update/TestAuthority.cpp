@@ -61,3 +61,14 @@ QByteArray TestAuthority::sign(const QByteArray& payload, const QString& signer)
     runOrFail(QStringLiteral("bash"), arguments);
     return readAll(signed_);
 }
+
+QByteArray TestAuthority::withUnknownDigestAlgorithm(QByteArray package) {
+    // The first SHA-256 identifier in a signature is in its list of digest
+    // algorithms, ahead of the signer's own.
+    const QByteArray sha256 = QByteArray::fromHex("0609608648016503040201");
+    const qsizetype at = package.indexOf(sha256);
+    if (at < 0)
+        qFatal("no SHA-256 identifier in the package");
+    package[at + sha256.size() - 1] = '\x7f';
+    return package;
+}

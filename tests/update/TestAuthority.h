@@ -22,6 +22,10 @@ public:
     // chained signer's package carries its intermediate certificate.
     QByteArray sign(const QByteArray& payload, const QString& signer) const;
 
+    // A signed package whose signature lists, as its digest algorithm, an
+    // identifier that names none; the signer still chains to the authority.
+    static QByteArray withUnknownDigestAlgorithm(QByteArray package);
+
 private:
     TestAuthority();
     QString file(const QString& name) const { return m_folder.filePath(name); }

@@ -44,6 +44,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Compared as text, 1.0.9 is not less than 1.0.10.
         VersionCase{"text_order_not_numbers", "1.0.9", "1.0.10", UpdateKind::None},
         VersionCase{"older", "1.0.1", "0.9.9", UpdateKind::None},
+        // Major and minor are numbers: "1.10" and "11.0" once both read "110".
+        VersionCase{"two_digit_minor_to_next_major", "1.10.0", "11.0.1",
+                    UpdateKind::NewInstallation},
+        VersionCase{"two_digit_minor_patch", "1.10.0", "1.10.1", UpdateKind::ProgramUpdate},
+        VersionCase{"leading_zero_same_minor", "1.0.1", "1.00.2", UpdateKind::ProgramUpdate},
+        // Newer as text but a lower minor: a new setup, never a swapped program.
+        VersionCase{"text_newer_lower_minor", "1.10.0", "1.9.0", UpdateKind::NewInstallation},
         VersionCase{"shorter_published", "1.0.1", "1.0", UpdateKind::None},
         VersionCase{"four_parts", "1.0.1", "1.0.1.1", UpdateKind::ProgramUpdate},
         VersionCase{"installed_default", "1.0", "1.0.1", UpdateKind::ProgramUpdate},
@@ -74,11 +81,14 @@ TEST(VersionCheck, PublishedTextIsTrimmedAndKeptExactlyOtherwise) {
     EXPECT_EQ(versioncheck::publishedVersion("1.2"), QStringLiteral("1.2"));
 }
 
-TEST(VersionCheck, KeyIsTheFirstTwoPartsJoined) {
-    EXPECT_EQ(versioncheck::versionKey(u"1.0.1"), QStringLiteral("10"));
-    EXPECT_EQ(versioncheck::versionKey(u"1.1.0"), QStringLiteral("11"));
-    EXPECT_EQ(versioncheck::versionKey(u"10.0.0"), QStringLiteral("100"));
-    EXPECT_EQ(versioncheck::versionKey(u"2.0"), QStringLiteral("20"));
+TEST(VersionCheck, MajorAndMinorCompareAsNumbers) {
+    EXPECT_TRUE(versioncheck::sameMajorAndMinor(u"1.0.1", u"1.0.7"));
+    EXPECT_TRUE(versioncheck::sameMajorAndMinor(u"01.2", u"1.02.9"));
+    EXPECT_TRUE(
+        versioncheck::sameMajorAndMinor(u"12345678901234567890.0", u"12345678901234567890.0.1"));
+    EXPECT_FALSE(versioncheck::sameMajorAndMinor(u"1.10.0", u"11.0.1"));
+    EXPECT_FALSE(versioncheck::sameMajorAndMinor(u"1.0", u"1.1"));
+    EXPECT_FALSE(versioncheck::sameMajorAndMinor(u"2.0.1", u"1.0.1"));
 }
 
 }  // namespace
