@@ -2,7 +2,7 @@
 # Builds Feedlark and runs every test twice: in an optimised build with GCC
 # and the end-to-end tests on a virtual desktop, and in a build with Clang,
 # AddressSanitizer and UndefinedBehaviorSanitizer. A compiler warning fails
-# either build.
+# either build. Then builds the fuzz targets and runs each on its seeds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -18,3 +18,7 @@ cmake -S "$root" -B "$root/build/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DF
 cmake --build "$root/build/sanitize" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build/sanitize" --output-on-failure -j "$jobs" -L unit
+
+# A fuzz target that no longer builds or runs, or a seed that crashes or
+# leaks, fails the run; long fuzzing runs are made by hand (scripts/fuzz).
+"$root/scripts/fuzz" 5
