@@ -36,6 +36,24 @@ std::string_view unquote(std::string_view value) {
     return value;
 }
 
+// Where to cut `text` at `cut` without cutting a UTF-8 sequence in half: a
+// cut inside one moves back to its first byte, at most three bytes away.
+// Bytes that are no UTF-8 (a file in a single-byte code page) are cut where
+// they are.
+std::size_t utf8Boundary(std::string_view text, std::size_t cut) {
+    auto kind = [&](std::size_t i) { return static_cast<unsigned char>(text[i]) & 0xC0; };
+    if (cut >= text.size() || kind(cut) != 0x80)
+        return cut;
+    for (std::size_t start = cut; start > 0 && cut - start < 3;) {
+        --start;
+        if (kind(start) == 0xC0)
+            return start;
+        if (kind(start) != 0x80)
+            break;
+    }
+    return cut;
+}
+
 // One physical line of the file; `end` includes the line end, if any.
 struct Line {
     std::size_t begin;
@@ -142,13 +160,8 @@ std::string readValue(const ParsedProfile& profile, std::string_view section, st
         while (!result.empty() && result.back() == ' ')
             result.remove_suffix(1);
     }
-    if (result.size() > maxLength) {
-        std::size_t cut = maxLength;
-        // Never cut a UTF-8 sequence in half.
-        while (cut > 0 && (static_cast<unsigned char>(result[cut]) & 0xC0) == 0x80)
-            --cut;
-        result = result.substr(0, cut);
-    }
+    if (result.size() > maxLength)
+        result = result.substr(0, utf8Boundary(result, maxLength));
     return std::string(result);
 }
 

@@ -68,7 +68,14 @@ const std::vector<ReadCase> kReadCases = {
     ReadCase{"default_loses_trailing_spaces", "[Load]\r\n", "Load", "feed", "abc  ", "abc"},
     ReadCase{"default_keeps_leading_and_tabs", "[Load]\r\n", "Load", "feed", " abc\t", " abc\t"},
     ReadCase{"cut_keeps_utf8_whole", "[Feed]\r\n1=" + std::string(253, 'x') + "\xC3\xA9" + "\r\n",
-             "Feed", "1", "", std::string(253, 'x')}};
+             "Feed", "1", "", std::string(253, 'x')},
+    ReadCase{"cut_keeps_four_byte_character_whole",
+             "[Feed]\r\n1=" + std::string(251, 'x') + "\xF0\x9F\x93\xB0" + "\r\n", "Feed", "1", "",
+             std::string(251, 'x')},
+    // Curly quotes of windows-1252 look like the middle of UTF-8 characters.
+    ReadCase{"cut_single_byte_text_at_254",
+             "[Feed]\r\n1=" + std::string(250, 'x') + std::string(10, '\x92') + "\r\n", "Feed", "1",
+             "", std::string(250, 'x') + std::string(4, '\x92')}};
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileRead, ::testing::ValuesIn(kReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
