@@ -125,6 +125,7 @@ ParsedProfile::ParsedProfile(std::string_view content) {
     std::string_view section;
     const std::vector<Line> lines = splitLines(content, bodyStart(content));
     m_values.reserve(lines.size());
+    seenSections.reserve(lines.size());
     for (const Line& line : lines) {
         std::string_view text = content.substr(line.begin, line.textEnd - line.begin);
         std::string_view name, key, value;
