@@ -20,5 +20,6 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build/sanitize" --output-on-failure -j "$jobs" -L unit
 
 # A fuzz target that no longer builds or runs, or a seed that crashes or
-# leaks, fails the run; long fuzzing runs are made by hand (scripts/fuzz).
-"$root/scripts/fuzz" 5
+# leaks, fails the run. Only the seeds run here, so that the outcome is the
+# same each time; fuzzing runs are made by hand (scripts/fuzz SECONDS).
+"$root/scripts/fuzz" --seeds
