@@ -12,7 +12,6 @@
 namespace headlines {
 namespace {
 
-constexpr const char* kRdfNamespace = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
 constexpr const char* kAtom10Namespace = "http://www.w3.org/2005/Atom";
 constexpr const char* kAtom03Namespace = "http://purl.org/atom/ns#";
 
