@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QRawFont>
 #include <cmath>
+#include <optional>
 
+#include "app/ScrollPlan.h"
 #include "platform/Twips.h"
 
 HeadlineStrip::HeadlineStrip(QWidget* parent) : QWidget(parent) {
@@ -55,6 +57,11 @@ QFont HeadlineStrip::labelFont(bool bold) const {
 
 void HeadlineStrip::setBackground(const QColor& colour) {
     m_background = colour;
+    repaintAll();
+}
+
+void HeadlineStrip::repaintAll() {
+    m_repaintAllPending = true;
     update();
 }
 
@@ -64,7 +71,8 @@ void HeadlineStrip::resizeLabels(int count) {
     m_exactMeasureBudget = kExactMeasureBudget;
     m_extents.resize(size, {0, 0});
     m_drawn.resize(size);
-    update();
+    repaintAll();
+    emit chainReset();
 }
 
 void HeadlineStrip::setLabel(int index, const QString& caption, const QColor& colour, bool bold) {
@@ -74,7 +82,7 @@ void HeadlineStrip::setLabel(int index, const QString& caption, const QColor& co
     drawn.text = QStaticText();  // laid out when it first comes into view
     drawn.pixelWidth = textWidth(caption, bold);
     m_extents[i].width = twips::fromPixels(drawn.pixelWidth);
-    update();
+    repaintAll();
 }
 
 void HeadlineStrip::setLabelLeft(int index, float left) {
@@ -87,8 +95,9 @@ void HeadlineStrip::setLabelColour(int index, const QColor& colour) {
     if (label.colour == colour)
         return;
     label.colour = colour;
-    if (isVisibleAt(m_drawn[std::size_t(index)].pixelLeft, m_drawn[std::size_t(index)].pixelWidth))
-        update();
+    const Drawn& drawn = m_drawn[std::size_t(index)];
+    if (isVisibleAt(drawn.pixelLeft, drawn.pixelWidth))
+        update(drawn.pixelLeft, 0, drawn.pixelWidth, height());
 }
 
 int HeadlineStrip::pixelLeftOf(int index) const {
@@ -96,21 +105,33 @@ int HeadlineStrip::pixelLeftOf(int index) const {
 }
 
 bool HeadlineStrip::isVisibleAt(int pixelLeft, int pixelWidth) const {
-    return pixelLeft < width() && pixelLeft + pixelWidth > 0;
+    return scrollplan::isVisible(pixelLeft, pixelWidth, width());
 }
 
 void HeadlineStrip::positionsChanged() {
-    // Most ticks move the labels by less than a pixel: repaint only when a
-    // visible label lands on another pixel.
+    if (m_repaintAllPending)
+        return;  // that paint shows the labels where they are by then
+    // The shift shared by every label in view before or after the move, if
+    // they share one.
+    std::optional<int> shift;
     for (int i = 0; i < labelCount(); ++i) {
         const Drawn& drawn = m_drawn[std::size_t(i)];
         const int now = pixelLeftOf(i);
-        if (now != drawn.pixelLeft && (isVisibleAt(now, drawn.pixelWidth) ||
-                                       isVisibleAt(drawn.pixelLeft, drawn.pixelWidth))) {
-            update();
+        if (!isVisibleAt(now, drawn.pixelWidth) && !isVisibleAt(drawn.pixelLeft, drawn.pixelWidth))
+            continue;
+        if (shift && *shift != now - drawn.pixelLeft) {
+            repaintAll();  // the labels moved apart, as when label 0 comes back
             return;
         }
+        shift = now - drawn.pixelLeft;
     }
+    if (!shift || *shift == 0)
+        return;
+    for (int i = 0; i < labelCount(); ++i)
+        m_drawn[std::size_t(i)].pixelLeft = pixelLeftOf(i);
+    // Moves the pixels (and any region still waiting for its paint) and asks
+    // for a paint of the columns that came into view.
+    scroll(*shift, 0);
 }
 
 int HeadlineStrip::labelAt(QPoint point) const {
@@ -125,6 +146,8 @@ int HeadlineStrip::labelAt(QPoint point) const {
 }
 
 void HeadlineStrip::paintEvent(QPaintEvent* event) {
+    if (event->rect().contains(rect()))
+        m_repaintAllPending = false;
     QPainter painter(this);
     painter.fillRect(event->rect(), m_background);
     const QRect area = event->rect();
@@ -168,5 +191,7 @@ void HeadlineStrip::mouseReleaseEvent(QMouseEvent* event) {
 
 void HeadlineStrip::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    update();
+    repaintAll();
+    if (event->size().width() != event->oldSize().width())
+        emit widthChanged();
 }

@@ -41,6 +41,10 @@ public:
 
     // The positions, for the scroll; call positionsChanged() after moving them.
     std::span<scrolltick::LabelExtent> extents() { return m_extents; }
+    std::span<const scrolltick::LabelExtent> extents() const { return m_extents; }
+    // Shows the labels where they are now. When every label in view moved
+    // by the same number of pixels, the strip's pixels are moved and only the
+    // columns that came into view are painted.
     void positionsChanged();
 
     // The label under a point of the strip, or -1.
@@ -51,6 +55,10 @@ public:
 signals:
     void labelMouseMove(int index);
     void labelClicked(int index);
+    // resizeLabels() was called: a new chain is being built.
+    void chainReset();
+    // The strip's width changed, and with it which labels are in view.
+    void widthChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -68,6 +76,7 @@ private:
     int pixelLeftOf(int index) const;
     int textWidth(const QString& caption, bool bold);
     bool isVisibleAt(int pixelLeft, int pixelWidth) const;
+    void repaintAll();
 
     std::vector<Label> m_labels;
     std::vector<scrolltick::LabelExtent> m_extents;
@@ -78,6 +87,7 @@ private:
     QRawFont m_boldRawFont;
     QColor m_background;
     int m_pressedLabel = -1;
+    bool m_repaintAllPending = false;  // a paint of the whole strip is on its way
     static constexpr qsizetype kExactMeasureBudget = 200'000;  // characters per rebuild
     qsizetype m_exactMeasureBudget = kExactMeasureBudget;
 };

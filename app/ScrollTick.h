@@ -18,6 +18,17 @@ struct LabelExtent {
     float width;
 };
 
+// Where a label's left edge lands after one move.
+inline float movedLeft(float left, double speed) {
+    return static_cast<float>(double(left) - speed);
+}
+
+// Whether a label at `left` has completely left the strip at its left edge.
+inline bool hasLeftStrip(float left, float width) {
+    const float rightEnd = left + width;
+    return rightEnd <= 0.0f;
+}
+
 // Lays the labels out as a chain from `firstLeft` on: each label starts
 // kGap twips after its predecessor's right end.
 inline void placeChain(std::span<LabelExtent> labels, float firstLeft) {
@@ -33,13 +44,19 @@ void tick(std::span<LabelExtent> labels, ReadSpeed&& readSpeed) {
     for (std::size_t i = 0; i < count; ++i) {
         const double speed = readSpeed();
         LabelExtent& label = labels[i];
-        label.left = static_cast<float>(double(label.left) - speed);
-        const float rightEnd = label.left + label.width;
-        if (rightEnd <= 0.0f) {
+        label.left = movedLeft(label.left, speed);
+        if (hasLeftStrip(label.left, label.width)) {
             const LabelExtent& previous = labels[i == 0 ? count - 1 : i - 1];
             label.left = static_cast<float>(double(previous.width) + double(previous.left) + kGap);
         }
     }
+}
+
+// `count` ticks one after the other, exactly as `count` single ticks.
+template <typename ReadSpeed>
+void ticks(std::span<LabelExtent> labels, int count, ReadSpeed&& readSpeed) {
+    for (int n = 0; n < count; ++n)
+        tick(labels, readSpeed);
 }
 
 }  // namespace scrolltick

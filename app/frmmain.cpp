@@ -7,6 +7,7 @@
 #include "BuildSettings.h"
 #include "app/ButtonIcons.h"
 #include "app/HeadlineStrip.h"
+#include "app/ScrollPlan.h"
 #include "app/StripLayout.h"
 #include "feed/FeedFile.h"
 #include "feed/FeedReading.h"
@@ -17,6 +18,7 @@
 #include "options/frmoption.h"
 #include "platform/ColourValue.h"
 #include "platform/LinkOpener.h"
+#include "platform/ProfileStore.h"
 #include "platform/ProgramEnd.h"
 #include "platform/WindowLayer.h"
 #include "settings/Settings.h"
@@ -70,7 +72,9 @@ frmmain::frmmain(const Settings& settings, const QString& programFolder, QWidget
       m_feedFile(programFolder + QStringLiteral("/feed.xml")),
       Picture1(new HeadlineStrip(this)),
       btnOption(makeButton(this, buttonicons::optionsIcon(), QStringLiteral("Options"))),
-      btnExit(makeButton(this, buttonicons::exitIcon(), QStringLiteral("Exit"))) {
+      btnExit(makeButton(this, buttonicons::exitIcon(), QStringLiteral("Exit"))),
+      Timer1([this] { return ticksUntilStripChanges(); },
+             [this](int count) { scrollTicks(count); }) {
     setWindowTitle(QStringLiteral("Feedlark"));
     setWindowIcon(buttonicons::windowIcon());
     setAutoFillBackground(true);
@@ -90,9 +94,7 @@ frmmain::frmmain(const Settings& settings, const QString& programFolder, QWidget
     connect(this, &frmmain::optionsRequested, this,
             [this](QPoint anchor) { settingsWindow().popUp(anchor); });
 
-    Timer1.setInterval(10);
-    Timer1.setTimerType(Qt::PreciseTimer);
-    connect(&Timer1, &QTimer::timeout, this, &frmmain::scrollTick);
+    followSpeed();
 }
 
 void frmmain::load() {
@@ -201,9 +203,42 @@ void frmmain::LoadNews() {
 }
 
 void frmmain::scrollTick() {
-    scrolltick::tick(Picture1->extents(),
-                     [this] { return m_settings.readNumber(keys::ScrollSpeed); });
+    scrollTicks(1);
+}
+
+void frmmain::scrollTicks(int count) {
+    scrolltick::ticks(Picture1->extents(), count,
+                      [this] { return m_settings.readNumber(keys::ScrollSpeed); });
     Picture1->positionsChanged();
+}
+
+std::optional<int> frmmain::ticksUntilStripChanges() const {
+    // A change of speed that nobody reports is only seen by reading it at every tick.
+    if (!m_settings.store().reportsChanges(m_settings.filePath()))
+        return 1;
+    // Even a chain that takes seconds to move a pixel is looked at once a second.
+    constexpr int kLongestSleep = 100;
+    return scrollplan::ticksUntilNextPixel(Picture1->extents(),
+                                           m_settings.readNumber(keys::ScrollSpeed),
+                                           Picture1->width(), kLongestSleep);
+}
+
+void frmmain::followSpeed() {
+    // The scroll sleeps between the ticks that show: whatever changes the
+    // speed, the labels or the strip's width changes that plan.
+    const QString settingsFile = QString::fromStdString(m_settings.filePath());
+    connect(&m_settings.store(), &ProfileStore::fileChanging, this,
+            [this, settingsFile](const QString& file) {
+                if (file == settingsFile)
+                    Timer1.expectChange();
+            });
+    connect(Picture1, &HeadlineStrip::widthChanged, this, [this] { Timer1.expectChange(); });
+    // A new chain starts at the strip's right edge; the ticks the old one
+    // still owed could not have shown, and it is gone.
+    connect(Picture1, &HeadlineStrip::chainReset, this, [this] {
+        if (Timer1.isActive())
+            Timer1.start();
+    });
 }
 
 void frmmain::headlineMouseMove(int index) {

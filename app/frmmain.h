@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <memory>
 #include <optional>
 
+#include "app/ScrollTimer.h"
 #include "feed/FeedFile.h"
 
 class HeadlineStrip;
@@ -48,7 +48,7 @@ public:
     HeadlineStrip* strip() const { return Picture1; }
     QToolButton* optionButton() const { return btnOption; }
     QToolButton* exitButton() const { return btnExit; }
-    QTimer& scrollTimer() { return Timer1; }
+    ScrollTimer& scrollTimer() { return Timer1; }
 
     // The handlers of the strip's labels and of the buttons.
     void headlineMouseMove(int index);
@@ -56,6 +56,8 @@ public:
     void exitClick();
     // One tick of the scroll timer.
     void scrollTick();
+    // `count` ticks at once, exactly as `count` single ticks.
+    void scrollTicks(int count);
 
     // Switches to news source `Index`: downloads its feed, shows its headlines
     // and records it as the current source. A choice made while a switch
@@ -78,6 +80,8 @@ private:
     void buildNewsSourceEntries();
     void runChosenSwitch();
     void switchTo(int source);
+    std::optional<int> ticksUntilStripChanges() const;
+    void followSpeed();
 
     const Settings& m_settings;
     const QString m_programFolder;
@@ -85,7 +89,7 @@ private:
     HeadlineStrip* Picture1;
     QToolButton* btnOption;
     QToolButton* btnExit;
-    QTimer Timer1;
+    ScrollTimer Timer1;
     QByteArray m_feedText;
     feedfile::Contents::State m_feedState = feedfile::Contents::State::Unreadable;
     QUrl m_feedAddress;

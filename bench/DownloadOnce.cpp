@@ -1,7 +1,7 @@
 // Downloads one URL with DownloadAFile while a 10 ms timer ticks, as the
-// ticker's scroll timer does at start-up, and prints the seconds it took, the
-// timer's ticks and the process's peak resident memory. Driven by
-// download-throughput.py.
+// ticker's scroll timer does at its fastest, and prints the seconds it took,
+// the timer's ticks, the longest gap between two of them and the process's
+// peak resident memory. Driven by download-throughput.py.
 //
 //     bench_download TARGET-FILE URL
 
@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 #include "net/Download.h"
@@ -22,21 +23,28 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int ticks = 0;
+    qint64 lastTickNs = 0;
+    qint64 longestGapNs = 0;
+    QElapsedTimer clock;
     QTimer scrollTimer;
     scrollTimer.setInterval(10);
     scrollTimer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&scrollTimer, &QTimer::timeout, [&ticks] { ++ticks; });
+    QObject::connect(&scrollTimer, &QTimer::timeout, [&] {
+        ++ticks;
+        const qint64 now = clock.nsecsElapsed();
+        longestGapNs = std::max(longestGapNs, now - lastTickNs);
+        lastTickNs = now;
+    });
     scrollTimer.start();
-
-    QElapsedTimer clock;
     clock.start();
     const bool complete =
         DownloadAFile(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    longestGapNs = std::max(longestGapNs, clock.nsecsElapsed() - lastTickNs);
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("complete=%d seconds=%.4f ticks=%d peak_rss_kib=%ld\n", complete ? 1 : 0, seconds,
-                ticks, usage.ru_maxrss);
+    std::printf("complete=%d seconds=%.4f ticks=%d longest_gap_ms=%.1f peak_rss_kib=%ld\n",
+                complete ? 1 : 0, seconds, ticks, double(longestGapNs) / 1e6, usage.ru_maxrss);
     return complete ? 0 : 1;
 }

@@ -1,11 +1,13 @@
 // One scroll tick over the label chain, with the speed read from the settings
-// file for every label, as the ticker does it.
+// file for every label, as the ticker does it; and the plan that tells the
+// ticker how many ticks it may sleep through.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 #include <fstream>
 #include <vector>
 
+#include "app/ScrollPlan.h"
 #include "app/ScrollTick.h"
 #include "platform/ProfileStore.h"
 #include "settings/Settings.h"
@@ -30,5 +32,17 @@ void BM_ScrollTick(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScrollTick)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_ScrollPlan(benchmark::State& state) {
+    std::vector<scrolltick::LabelExtent> labels;
+    float left = 9000;  // 600 px into a strip of 1,224
+    for (int i = 0; i < state.range(0); ++i) {
+        labels.push_back({left, 3000});
+        left += 3360;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scrollplan::ticksUntilNextPixel(labels, 5, 1224, 100));
+}
+BENCHMARK(BM_ScrollPlan)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

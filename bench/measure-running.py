@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Measures the running ticker on a virtual desktop while 200 headlines scroll
-at the default speed: its CPU share over 10 seconds (and the X server's, which
-does the drawing it asks for) and its peak memory.
+at the default speed (or the one given): its CPU share over 10 seconds (and
+the X server's, which does the drawing it asks for), how often its main thread
+wakes up, the time from its start until its window shows, and its peak memory.
 
-    bench/measure-running.py PATH/TO/Feedlark [seconds]
+    bench/measure-running.py PATH/TO/Feedlark [seconds] [speed]
 """
 
 import os
@@ -23,6 +24,16 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
 
 
+def wake_ups(pid):
+    """How often the main thread has gone to sleep and woken up again: its
+    voluntary context switches."""
+    with open(f"/proc/{pid}/task/{pid}/status") as status:
+        for line in status:
+            if line.startswith("voluntary_ctxt_switches:"):
+                return int(line.split()[1])
+    return 0
+
+
 def peak_memory_mb(pid):
     with open(f"/proc/{pid}/status") as status:
         for line in status:
@@ -40,23 +51,29 @@ def main():
     executable = program_folder(rss("Two hundred headlines", headlines), f"[Settings]\nspeed={speed}\n")
     try:
         with Desktop() as desktop:
+            launched = time.monotonic()
             program = desktop.start_program(executable)
-            if not desktop.find_window("Feedlark"):
+            if not desktop.find_window("Feedlark", timeout=10.0):
                 sys.exit("the ticker did not appear")
+            shown = time.monotonic() - launched
             xvfb = desktop.processes[0].pid
             time.sleep(2)  # settle: fonts, first paints
             start = time.monotonic()
             program_cpu, server_cpu = cpu_seconds(program.pid), cpu_seconds(xvfb)
+            wakes = wake_ups(program.pid)
             time.sleep(seconds)
             elapsed = time.monotonic() - start
             program_share = (cpu_seconds(program.pid) - program_cpu) / elapsed * 100
             server_share = (cpu_seconds(xvfb) - server_cpu) / elapsed * 100
+            wakes_per_second = (wake_ups(program.pid) - wakes) / elapsed
             peak = peak_memory_mb(program.pid)
             program.terminate()
             program.wait(10)
     finally:
         shutil.rmtree(os.path.dirname(executable), ignore_errors=True)
+    print(f"speed {speed}, window shown {shown * 1000:.0f} ms after the start")
     print(f"ticker CPU: {program_share:.2f} % of one core over {elapsed:.1f} s")
+    print(f"ticker main thread wake-ups: {wakes_per_second:.1f} per second")
     print(f"X server CPU meanwhile: {server_share:.2f} % of one core")
     print(f"ticker peak memory (VmHWM): {peak:.1f} MB")
 

@@ -1,6 +1,6 @@
 #include "net/CurlSession.h"
 
-#include <QCoreApplication>
+#include <QEventLoop>
 #include <QSocketNotifier>
 
 namespace {
@@ -34,11 +34,18 @@ CurlSession::~CurlSession() {
         curl_easy_cleanup(m_easy);
 }
 
-void CurlSession::start() {
+CURLcode CurlSession::run() {
     m_result = CURLE_OK;
     m_running = curl_multi_add_handle(m_multi, m_easy) == CURLM_OK;
     if (!m_running)
-        m_result = CURLE_FAILED_INIT;
+        return m_result = CURLE_FAILED_INIT;
+    QEventLoop loop;
+    m_loop = &loop;
+    loop.exec();
+    m_loop = nullptr;
+    abort();  // still running only when the application quit
+    m_retired.clear();
+    return m_result;
 }
 
 void CurlSession::abort() {
@@ -47,16 +54,6 @@ void CurlSession::abort() {
     curl_multi_remove_handle(m_multi, m_easy);
     m_running = false;
     m_result = CURLE_ABORTED_BY_CALLBACK;
-}
-
-void CurlSession::resume() {
-    if (m_running)
-        curl_easy_pause(m_easy, CURLPAUSE_CONT);
-}
-
-void CurlSession::waitForEvents() {
-    m_retired.clear();
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 int CurlSession::onSocket(CURL*, curl_socket_t socket, int what, void* self, void*) {
@@ -114,5 +111,7 @@ void CurlSession::collectResult() {
         m_result = message->data.result;
         m_running = false;
         curl_multi_remove_handle(m_multi, m_easy);
+        if (m_loop)
+            m_loop->quit();
     }
 }

@@ -6,11 +6,13 @@
 #include <memory>
 #include <vector>
 
+class QEventLoop;
 class QSocketNotifier;
 
 // One curl handle on a multi handle of its own, driven by Qt's event loop:
 // socket notifiers watch curl's sockets and a timer keeps its timeouts, so a
-// transfer moves on whenever events are processed, in nested event loops too.
+// transfer moves on whenever events are processed, in nested event loops too,
+// and the program stays live because its event loop runs.
 // Transfers run one after the other on the same handle reuse its connection
 // where the server allows it.
 class CurlSession {
@@ -23,18 +25,14 @@ public:
     bool isValid() const { return m_multi && m_easy; }
     CURL* handle() const { return m_easy; }
 
-    // Starts a transfer with the options set on handle().
-    void start();
+    // Runs a transfer with the options set on handle() to its end, and
+    // returns how it ended. Meanwhile a local event loop processes the
+    // application's events; when the application quits, the transfer is
+    // abandoned.
+    CURLcode run();
     // Ends a running transfer at once.
     void abort();
-    // Lets a transfer go on whose write callback paused it.
-    void resume();
     bool isRunning() const { return m_running; }
-    // How the last transfer ended, once it is no longer running.
-    CURLcode result() const { return m_result; }
-
-    // Processes events, waiting until at least one arrives (one of curl's too).
-    void waitForEvents();
 
 private:
     struct SocketWatch {
@@ -53,8 +51,9 @@ private:
     QTimer m_timer;
     std::map<curl_socket_t, SocketWatch> m_watches;
     // Watches that curl gave up while one of their notifiers may still be
-    // emitting; dropped once control is back in waitForEvents().
+    // emitting; dropped once the transfer's event loop has returned.
     std::vector<SocketWatch> m_retired;
+    QEventLoop* m_loop = nullptr;  // the event loop of the running transfer
     bool m_running = false;
     CURLcode m_result = CURLE_OK;
 };

@@ -43,8 +43,8 @@ size_t stopAtBody(char*, size_t, size_t, void*) {
     return 0;  // the probe wants the headers only; this ends its transfer
 }
 
-// The full request whose "Content-Length" header tells the size. Events are
-// processed while it waits.
+// The full request whose "Content-Length" header tells the size. The event
+// loop runs while it waits.
 ProbeResult probeSize(CurlSession& session, const QByteArray& url) {
     ProbeResult probe;
     CURL* handle = session.handle();
@@ -52,51 +52,28 @@ ProbeResult probeSize(CurlSession& session, const QByteArray& url) {
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &readProbeHeader);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &probe);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &stopAtBody);
-    session.start();
-    QCoreApplication::processEvents();
-    while (session.isRunning())
-        session.waitForEvents();
+    const CURLcode result = session.run();
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &probe.status);
-    probe.serverSilent = session.result() == CURLE_OPERATION_TIMEDOUT;
+    probe.serverSilent = result == CURLE_OPERATION_TIMEDOUT;
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, nullptr);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, nullptr);
     return probe;
 }
 
-// Pulls the body into the file, one block per pump of the event loop, and
-// tells whether the client finished and the file took every byte.
+// Writes the body into the file as it arrives, while the event loop runs,
+// and tells whether the client finished and the file took every byte.
 struct Received {
     bool finished = false;
     qint64 bytes = 0;
 };
 
 Received transfer(CurlSession& session, QSaveFile& file, qint64 largestResource) {
-    BlockReceiver receiver(largestResource);
+    BlockReceiver receiver(file, largestResource);
     CURL* handle = session.handle();
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &BlockReceiver::write);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &receiver);
-    session.start();
-    qint64 written = 0;
-    for (;;) {
-        QCoreApplication::processEvents();
-        const qsizetype available = receiver.available();
-        if (available >= download::kBlockSize || (available > 0 && !session.isRunning())) {
-            const qsizetype block = std::min(available, download::kBlockSize);
-            if (file.write(receiver.data(), block) != block) {
-                session.abort();
-                return {false, written};
-            }
-            receiver.consume(block);
-            written += block;
-        } else if (!session.isRunning()) {
-            break;
-        } else if (receiver.takePause()) {
-            session.resume();
-        } else {
-            session.waitForEvents();
-        }
-    }
-    return {session.result() == CURLE_OK && !receiver.refused(), written};
+    const CURLcode result = session.run();
+    return {result == CURLE_OK && !receiver.refused(), receiver.received()};
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 // change of news source, and the update packages. The bytes go to a
 // temporary file beside the target, which replaces the target only when the
 // transfer is complete; whatever else happens, the old file stays as it was.
-// Events are processed before every block of 512 bytes, so the ticker goes on
-// scrolling while a download runs.
+// A call returns when the transfer has ended; meanwhile the event loop runs
+// the transfer, and with it the ticker's scroll, its menu and its dialogs.
 
 // Downloads `url` into the file `fileName`; true when the file now holds the complete resource.
 bool DownloadAFile(const QString& fileName, const QString& url,

@@ -18,6 +18,7 @@ void applyRequestOptions(CURL* handle, const DownloadOptions& options) {
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, kSchemes);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.largestResource));
+    curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBlockSize);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeout.count()));
     // Less than a byte a second over the stall time counts as a stalled server.
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);

@@ -7,9 +7,10 @@
 // The rules of a download that carry exact numbers, apart from the transfer.
 namespace download {
 
-// Bytes written per pump of the event loop: small enough that the scroll
-// timer keeps its pace while a download runs.
-inline constexpr qsizetype kBlockSize = 512;
+// The most bytes curl hands over at once, each block written to the file as
+// it arrives: few wake-ups for a fast transfer, and a block is written in far
+// less time than the scroll may wait.
+inline constexpr long kReceiveBlockSize = 256 * 1024;
 // The largest resource taken: byte counts are signed 32-bit numbers.
 inline constexpr qint64 kLargestResource = 2147483647;
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/FileReplace.h"
 
@@ -79,10 +80,21 @@ bool ProfileStore::watch(const std::string& path) {
 
 void ProfileStore::dropCopiesIn(const QString& changedPath) {
     const std::string changed = changedPath.toStdString();
+    std::vector<CachedFile*> affected;
     for (auto& [path, entry] : m_files) {
         if (path == changed || folderOf(path) == changed)
-            entry->valid = false;
+            affected.push_back(entry.get());
     }
+    // Told before the copy goes, so that a handler still reads the old values.
+    for (CachedFile* entry : affected) {
+        emit fileChanging(QString::fromStdString(entry->path));
+        entry->valid = false;
+    }
+}
+
+bool ProfileStore::reportsChanges(std::string_view file) const {
+    const auto found = m_files.find(std::string(file));
+    return found != m_files.end() && found->second->watched;
 }
 
 void ProfileStore::load(CachedFile& entry) {
@@ -145,6 +157,7 @@ bool ProfileStore::write(std::string_view file, std::string_view section, std::s
     if (!filereplace::replaceWith(target, updated))
         return false;
 
+    emit fileChanging(QString::fromUtf8(file.data(), qsizetype(file.size())));
     CachedFile& entry = entryFor(file);
     entry.watched = watch(entry.path);
     entry.parsed = profile::ParsedProfile(updated);

@@ -41,6 +41,15 @@ public:
     // How many times a file was read and parsed; for tests and benchmarks.
     int parseCount() const { return m_parseCount; }
 
+    // Whether fileChanging() is emitted for every change of `file`, ours and
+    // other programs': true once the file has been read under a watch.
+    bool reportsChanges(std::string_view file) const;
+
+signals:
+    // `file` changed, or is about to: reads made from a handler still give
+    // the values from before the change.
+    void fileChanging(const QString& file);
+
 private:
     struct CachedFile {
         std::string path;

@@ -27,6 +27,8 @@ public:
     Settings(ProfileStore& store, std::string filePath);
 
     const std::string& filePath() const { return m_filePath; }
+    // The store the file is read and written through; it tells of changes.
+    ProfileStore& store() const { return m_store; }
 
     std::string read(const SettingKey& key) const;
     std::string read(std::string_view section, std::string_view key,

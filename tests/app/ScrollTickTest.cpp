@@ -93,3 +93,16 @@ TEST(ChainPlacement, EachLabelFollowsItsPredecessorByTheGap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScrollTicks, ManyTicksReadTheSpeedForEachLabelOfEachTick) {
+    // The speed changes from 5 to 80 in the middle of the second tick.
+    std::vector<LabelExtent> batched{{100, 10}, {200, 10}, {300, 10}};
+    int asked = 0;
+    scrolltick::ticks(batched, 3, [&] { return ++asked <= 4 ? 5.0 : 80.0; });
+    EXPECT_EQ(asked, 9);
+    expectLefts(batched, {100 - 5 - 5 - 80, 200 - 5 - 80 - 80, 300 - 5 - 80 - 80});
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "app/ScrollTimer.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 kIntervalNs = std::chrono::nanoseconds(ScrollTimer::kInterval).count();
+
+}  // namespace
+
+ScrollTimer::ScrollTimer(std::function<std::optional<int>()> ticksUntilChange,
+                         std::function<void(int)> runTicks, QObject* parent)
+    : QObject(parent),
+      m_ticksUntilChange(std::move(ticksUntilChange)),
+      m_runTicks(std::move(runTicks)) {
+    m_wake.setSingleShot(true);
+    m_wake.setTimerType(Qt::PreciseTimer);
+    connect(&m_wake, &QTimer::timeout, this, &ScrollTimer::wake);
+    m_clock.start();
+}
+
+void ScrollTimer::start() {
+    m_active = true;
+    m_lastTickNs = nowNs();
+    m_plannedTicks = 1;
+    armForPlannedTicks();
+}
+
+void ScrollTimer::stop() {
+    m_active = false;
+    m_plannedTicks = 0;
+    m_wake.stop();
+}
+
+void ScrollTimer::expectChange() {
+    if (!m_active)
+        return;
+    if (m_plannedTicks == 0) {
+        // It stood still: nothing was due, and the next tick is one interval away.
+        m_lastTickNs = nowNs();
+    } else {
+        runDueTicks();
+    }
+    m_plannedTicks = 1;
+    armForPlannedTicks();
+}
+
+void ScrollTimer::wake() {
+    ++m_wakeUps;
+    runDueTicks();
+    if (m_plannedTicks > 0)
+        armForPlannedTicks();  // woke before its time
+    else
+        plan();
+}
+
+void ScrollTimer::runDueTicks() {
+    const qint64 now = nowNs();
+    const qint64 elapsedTicks = (now - m_lastTickNs) / kIntervalNs;
+    const int due = int(std::min<qint64>(elapsedTicks, m_plannedTicks));
+    if (due == 0)
+        return;
+    if (elapsedTicks > m_plannedTicks)
+        m_lastTickNs = now;  // late: the time beyond the plan is lost
+    else
+        m_lastTickNs += due * kIntervalNs;
+    m_plannedTicks -= due;
+    m_runTicks(due);
+}
+
+void ScrollTimer::plan() {
+    const std::optional<int> ticks = m_ticksUntilChange();
+    if (!ticks) {
+        m_plannedTicks = 0;  // stands still until expectChange()
+        return;
+    }
+    m_plannedTicks = std::max(*ticks, 1);
+    armForPlannedTicks();
+}
+
+void ScrollTimer::armForPlannedTicks() {
+    const qint64 dueNs = m_lastTickNs + m_plannedTicks * kIntervalNs;
+    // Whole milliseconds, rounded up, so that the planned ticks are due when it wakes.
+    const qint64 waitMs = std::max<qint64>(0, (dueNs - nowNs() + 999'999) / 1'000'000);
+    m_wake.start(std::chrono::milliseconds(waitMs));
+}

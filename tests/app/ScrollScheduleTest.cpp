@@ -1,0 +1,170 @@
+// How the running ticker schedules its scroll: it sleeps while nothing on
+// the strip can change and wakes again when the speed does, it moves the
+// strip's pixels instead of painting them again, and it goes on ticking while
+// a download runs.
+#include <gtest/gtest.h>
+
+#include "tests/support/QtPrinting.h"
+
+#include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+
+#include "app/HeadlineStrip.h"
+#include "app/frmmain.h"
+#include "settings/Settings.h"
+#include "tests/support/ScriptedHttpServer.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+const QByteArray kFeed =
+    "<rss><channel><title>World News</title><link>https://news.example/</link>\n"
+    "<item><title>First headline</title><link>https://example.com/1</link></item>\n"
+    "<item><title>Second headline</title><link>https://example.com/2</link></item>\n"
+    "<item><title>Third headline</title><link>https://example.com/3</link></item>\n"
+    "</channel></rss>\n";
+
+// Start-up fetches the current source from a closed port, so the feed.xml
+// written here stays.
+const QByteArray kLocalSource = "[Feed]\r\n1a=http://127.0.0.1:9/feed.xml\r\n";
+
+// Records the areas of the paints a widget gets.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QWidget* widget) { widget->installEventFilter(this); }
+    QList<QRect> areas;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            areas.append(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+};
+
+class ScrollSchedule : public ::testing::Test {
+protected:
+    void start(const QByteArray& settings) {
+        folder.write("settings.dat", settings);
+        folder.write("feed.xml", kFeed);
+        window.load();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    HeadlineStrip* strip() { return window.strip(); }
+    float leftOf(int index) { return strip()->extent(index).left; }
+    // Waits until label 0 has stood still for a while.
+    bool standsStill() {
+        return QTest::qWaitFor([&] {
+            const float before = leftOf(0);
+            QTest::qWait(60);
+            return leftOf(0) == before;
+        });
+    }
+    // What the strip's window shows, against a fresh paint of the strip.
+    void expectPixelsMatchAFreshPaint() {
+        QCoreApplication::processEvents();
+        const QImage shown = window.screen()
+                                 ->grabWindow(window.winId(), strip()->x(), strip()->y(),
+                                              strip()->width(), strip()->height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = strip()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), fresh.size());
+        EXPECT_TRUE(shown == fresh);
+    }
+
+    TempFolder folder;
+    frmmain window{folder.settings(), folder.path()};
+};
+
+TEST_F(ScrollSchedule, SpeedWrittenWhileTheChainStandsStillStartsItAgain) {
+    start(kLocalSource + "[Settings]\r\nspeed=0\r\n");
+    ASSERT_TRUE(standsStill());
+    const quint64 wakeUps = window.scrollTimer().wakeUps();
+    QTest::qWait(300);
+    EXPECT_EQ(window.scrollTimer().wakeUps(), wakeUps) << "woke up with nothing to move";
+
+    // Written by the settings window...
+    const float still = leftOf(0);
+    folder.settings().write(keys::ScrollSpeed, "80");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return leftOf(0) < still; }, 2000));
+    EXPECT_EQ(std::fmod(still - leftOf(0), 80.0f), 0.0f);
+
+    folder.settings().write(keys::ScrollSpeed, "0");
+    ASSERT_TRUE(standsStill());
+    // ...and by another program.
+    const float stillAgain = leftOf(0);
+    folder.write("settings.dat", kLocalSource + "[Settings]\r\nspeed=10\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return leftOf(0) < stillAgain; }, 2000));
+    EXPECT_EQ(std::fmod(stillAgain - leftOf(0), 10.0f), 0.0f);
+}
+
+TEST_F(ScrollSchedule, MovesThePixelsAndPaintsOnlyWhatCameIntoView) {
+    start(kLocalSource);
+    window.scrollTimer().stop();  // the test runs the ticks itself
+    // Label 1 starts in view; at speed 5, three ticks are one pixel.
+    for (int i = 0; i < strip()->labelCount(); ++i)
+        strip()->setLabelLeft(i, leftOf(i) - float(strip()->width() * 15 / 2));
+    QCoreApplication::processEvents();
+    expectPixelsMatchAFreshPaint();
+
+    PaintLog paints(strip());
+    for (int step = 0; step < 30; ++step) {
+        window.scrollTicks(3);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_FALSE(paints.areas.isEmpty());
+    for (const QRect& area : paints.areas)
+        EXPECT_LE(area.width(), 1)
+            << "painted from " << area.x() << ", " << area.width() << " wide";
+    expectPixelsMatchAFreshPaint();
+
+    // A headline under the pointer changes its colour while the strip moves.
+    const auto label = strip()->extent(1);
+    QTest::mouseMove(strip(), QPoint(int((label.left + label.width / 2) / 15), 5));
+    for (int step = 0; step < 10; ++step) {
+        window.scrollTicks(3);
+        QCoreApplication::processEvents();
+    }
+    expectPixelsMatchAFreshPaint();
+
+    // Labels that move apart paint the whole strip.
+    paints.areas.clear();
+    strip()->setLabelLeft(0, leftOf(0) + 600);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(paints.areas.isEmpty());
+    EXPECT_EQ(paints.areas.last(), strip()->rect());
+    expectPixelsMatchAFreshPaint();
+}
+
+TEST_F(ScrollSchedule, KeepsTickingWhileASlowServerTricklesAFeed) {
+    ScriptedHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    server.put("slow.xml", kFeed);
+    start(kLocalSource + "num=2\r\n2=Slow\r\n2a=" + server.url("/slow-file/slow.xml").toUtf8() +
+          "\r\n[Settings]\r\nspeed=80\r\n");
+    const float before = leftOf(0);
+    float during = before;
+    QTimer::singleShot(300, [&] { during = leftOf(0); });
+    const quint64 wakeUps = window.scrollTimer().wakeUps();
+    QElapsedTimer clock;
+    clock.start();
+
+    window.MNU(2);
+
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_GE(elapsed, 400);  // four pieces, 150 ms apart
+    EXPECT_EQ(strip()->labelCount(), 4);
+    // At 80 twips a tick every tick shows: a wake-up every 10 ms, give or take
+    // a loaded machine.
+    EXPECT_GE(window.scrollTimer().wakeUps() - wakeUps, quint64(elapsed / 10 / 4));
+    EXPECT_LT(during, before);
+    EXPECT_EQ(std::fmod(before - during, 80.0f), 0.0f);
+}
+
+}  // namespace
