@@ -1,7 +1,9 @@
 // Downloads one URL with DownloadAFile while a 10 ms timer ticks, as the
 // ticker's scroll timer does at its fastest, and prints the seconds it took,
-// the timer's ticks, the longest gap between two of them and the process's
-// peak resident memory. Driven by download-throughput.py.
+// the timer's ticks, the longest gap between two of them (while the bytes
+// arrive), the time from the last tick to the return (which holds the commit
+// of the file: its sync to disk and the rename) and the process's peak
+// resident memory. Driven by download-throughput.py.
 //
 //     bench_download TARGET-FILE URL
 
@@ -40,11 +42,14 @@ int main(int argc, char** argv) {
     const bool complete =
         DownloadAFile(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    longestGapNs = std::max(longestGapNs, clock.nsecsElapsed() - lastTickNs);
+    const qint64 lastStretchNs = clock.nsecsElapsed() - lastTickNs;
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("complete=%d seconds=%.4f ticks=%d longest_gap_ms=%.1f peak_rss_kib=%ld\n",
-                complete ? 1 : 0, seconds, ticks, double(longestGapNs) / 1e6, usage.ru_maxrss);
+    std::printf(
+        "complete=%d seconds=%.4f ticks=%d longest_gap_ms=%.1f last_stretch_ms=%.1f "
+        "peak_rss_kib=%ld\n",
+        complete ? 1 : 0, seconds, ticks, double(longestGapNs) / 1e6, double(lastStretchNs) / 1e6,
+        usage.ru_maxrss);
     return complete ? 0 : 1;
 }

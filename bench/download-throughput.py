@@ -8,8 +8,9 @@ Serves a file of random bytes from a threaded HTTP server on 127.0.0.1, then
 downloads it in turns with bench/bench_download (DownloadAFile, with a 10 ms
 timer ticking as the scroll timer does at its fastest) and with `curl -o`.
 Reports the median time and throughput of each, the ratio, each one's peak
-resident memory and the longest gap between two ticks of the timer during the
-transfer; a second, small file shows whether the memory grows with the file.
+resident memory, the longest gap between two ticks of the timer while the
+bytes arrive and the time from the last tick to the return (the commit of the
+file); a second, small file shows whether the memory grows with the file.
 """
 
 import argparse
@@ -111,7 +112,8 @@ def main():
                     # The program's own clock leaves out the start of the process.
                     fields = dict(item.split("=") for item in output.split())
                     seconds = float(fields["seconds"])
-                    ticks = (int(fields["ticks"]), float(fields["longest_gap_ms"]))
+                    ticks = (int(fields["ticks"]), float(fields["longest_gap_ms"]),
+                             float(fields["last_stretch_ms"]))
                 else:
                     ticks = None
                 results[label].append((seconds, rss, ticks))
@@ -129,7 +131,8 @@ def main():
             extra = ""
             if rounds[0][2] is not None:
                 extra = (f", timer ticks {statistics.median(r[2][0] for r in rounds):.0f}, "
-                         f"longest gap {max(r[2][1] for r in rounds):.1f} ms")
+                         f"longest gap {max(r[2][1] for r in rounds):.1f} ms, "
+                         f"last tick to return {max(r[2][2] for r in rounds):.1f} ms")
             print(f"  {label:14} {seconds:7.3f} s  {megabytes / seconds:8.1f} MB/s  "
                   f"peak RSS {rss / 1024:6.1f} MiB{extra}")
         print(f"  DownloadAFile reaches {medians['curl -o'] / medians['DownloadAFile']:.2f} of curl's throughput")

@@ -6,7 +6,10 @@ class QIODevice;
 
 // Writes each block of the body into the file as curl hands it over, so the
 // memory a download takes does not grow with the resource, and refuses a
-// body longer than the largest resource taken.
+// body longer than the largest resource taken. Once a turn has taken
+// kTurnBytes, it pauses the transfer: curl would otherwise go on reading as
+// long as data is waiting, and a fast server keeps the program from its other
+// events meanwhile.
 class BlockReceiver {
 public:
     BlockReceiver(QIODevice& file, qint64 largestResource)
@@ -20,6 +23,10 @@ public:
     bool refused() const { return m_refused; }
     // The bytes of the body written so far.
     qint64 received() const { return m_received; }
+    // True once after the receiver paused the transfer; a new turn begins.
+    bool takePause();
+
+    static constexpr qint64 kTurnBytes = 1024 * 1024;
 
 private:
     size_t accept(const char* data, size_t bytes);
@@ -27,5 +34,7 @@ private:
     QIODevice& m_file;
     qint64 m_largestResource;
     qint64 m_received = 0;
+    qint64 m_receivedThisTurn = 0;
+    bool m_paused = false;
     bool m_refused = false;
 };

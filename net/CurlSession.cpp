@@ -1,6 +1,6 @@
 #include "net/CurlSession.h"
 
-#include <QEventLoop>
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 namespace {
@@ -34,17 +34,21 @@ CurlSession::~CurlSession() {
         curl_easy_cleanup(m_easy);
 }
 
-CURLcode CurlSession::run() {
+CURLcode CurlSession::run(const std::function<bool()>& takePause) {
     m_result = CURLE_OK;
     m_running = curl_multi_add_handle(m_multi, m_easy) == CURLM_OK;
     if (!m_running)
         return m_result = CURLE_FAILED_INIT;
-    QEventLoop loop;
-    m_loop = &loop;
-    loop.exec();
-    m_loop = nullptr;
-    abort();  // still running only when the application quit
-    m_retired.clear();
+    // Events are processed one round at a time rather than in a QEventLoop:
+    // inside exec(), Qt's glib dispatcher gives timers only the moments when
+    // nothing else is ready, and a fast transfer always has data ready, so the
+    // scroll would stand still until the transfer ended.
+    while (m_running) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        m_retired.clear();
+        if (takePause && takePause() && m_running)
+            curl_easy_pause(m_easy, CURLPAUSE_CONT);
+    }
     return m_result;
 }
 
@@ -111,7 +115,5 @@ void CurlSession::collectResult() {
         m_result = message->data.result;
         m_running = false;
         curl_multi_remove_handle(m_multi, m_easy);
-        if (m_loop)
-            m_loop->quit();
     }
 }

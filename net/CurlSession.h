@@ -2,11 +2,11 @@
 
 #include <curl/curl.h>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
-class QEventLoop;
 class QSocketNotifier;
 
 // One curl handle on a multi handle of its own, driven by Qt's event loop:
@@ -26,10 +26,11 @@ public:
     CURL* handle() const { return m_easy; }
 
     // Runs a transfer with the options set on handle() to its end, and
-    // returns how it ended. Meanwhile a local event loop processes the
-    // application's events; when the application quits, the transfer is
-    // abandoned.
-    CURLcode run();
+    // returns how it ended. Meanwhile the application's events are processed,
+    // and with them the transfer. After each round of events, `takePause`
+    // tells whether the write callback paused the transfer to let the other
+    // events have their turn; it then goes on.
+    CURLcode run(const std::function<bool()>& takePause = {});
     // Ends a running transfer at once.
     void abort();
     bool isRunning() const { return m_running; }
@@ -51,9 +52,8 @@ private:
     QTimer m_timer;
     std::map<curl_socket_t, SocketWatch> m_watches;
     // Watches that curl gave up while one of their notifiers may still be
-    // emitting; dropped once the transfer's event loop has returned.
+    // emitting; dropped once control is back in run().
     std::vector<SocketWatch> m_retired;
-    QEventLoop* m_loop = nullptr;  // the event loop of the running transfer
     bool m_running = false;
     CURLcode m_result = CURLE_OK;
 };

@@ -60,8 +60,8 @@ ProbeResult probeSize(CurlSession& session, const QByteArray& url) {
     return probe;
 }
 
-// Writes the body into the file as it arrives, while the event loop runs,
-// and tells whether the client finished and the file took every byte.
+// Writes the body into the file as it arrives, in turns with the program's
+// other events, and tells whether the client finished and the file took every byte.
 struct Received {
     bool finished = false;
     qint64 bytes = 0;
@@ -72,7 +72,7 @@ Received transfer(CurlSession& session, QSaveFile& file, qint64 largestResource)
     CURL* handle = session.handle();
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &BlockReceiver::write);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &receiver);
-    const CURLcode result = session.run();
+    const CURLcode result = session.run([&receiver] { return receiver.takePause(); });
     return {result == CURLE_OK && !receiver.refused(), receiver.received()};
 }
 

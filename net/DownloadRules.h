@@ -7,10 +7,9 @@
 // The rules of a download that carry exact numbers, apart from the transfer.
 namespace download {
 
-// The most bytes curl hands over at once, each block written to the file as
-// it arrives: few wake-ups for a fast transfer, and a block is written in far
-// less time than the scroll may wait.
-inline constexpr long kReceiveBlockSize = 256 * 1024;
+// The most bytes curl reads at once, each block written to the file as it
+// arrives: few system calls for a fast transfer, and little memory.
+inline constexpr long kReceiveBlockSize = 64 * 1024;
 // The largest resource taken: byte counts are signed 32-bit numbers.
 inline constexpr qint64 kLargestResource = 2147483647;
 
