@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "BuildSettings.h"
+#include "app/AutostartCommand.h"
 #include "feed/FeedFile.h"
 #include "feed/FeedReading.h"
 #include "feed/HeadlineCaptions.h"
@@ -87,11 +88,16 @@ std::optional<int> runWithoutWindow(int argc, char* argv[]) {
                        "feed, 1 for a source that is no feed, 2 when it cannot be read."),
         QStringLiteral("source"));
     parser.addOption(headlinesOption);
+    const QCommandLineOption autostartOption(
+        QStringLiteral("autostart"),
+        QStringLiteral("Start Feedlark with the desktop session (on) or no longer (off)."),
+        QStringLiteral("on|off"));
+    parser.addOption(autostartOption);
 
     // Options that Qt itself takes (-platform, -display) are left to the ticker.
     const bool understood = parser.parse(arguments);
-    const bool windowless =
-        parser.isSet(help) || parser.isSet(version) || parser.isSet(headlinesOption);
+    const bool windowless = parser.isSet(help) || parser.isSet(version) ||
+                            parser.isSet(headlinesOption) || parser.isSet(autostartOption);
     if (!windowless)
         return std::nullopt;
 
@@ -110,6 +116,8 @@ std::optional<int> runWithoutWindow(int argc, char* argv[]) {
         printLine(stdout, QStringLiteral("Feedlark ") + QCoreApplication::applicationVersion());
         return 0;
     }
+    if (parser.isSet(autostartOption))
+        return autostartcommand::run(parser.value(autostartOption));
     return printHeadlines(parser.value(headlinesOption));
 }
 

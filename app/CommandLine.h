@@ -3,8 +3,9 @@
 #include <optional>
 
 // The commands that Feedlark takes on its command line. Those that serve
-// scripts (--headlines, --help, --version) run without a window and return
-// the program's exit code; without them the ticker starts.
+// scripts and the session (--headlines, --autostart, --help, --version) run
+// without a window and return the program's exit code; without them the
+// ticker starts.
 namespace commandline {
 
 // Runs a command that needs no window; nullopt when the ticker is to start.

@@ -6,6 +6,8 @@
 
 #include "BuildSettings.h"
 #include "app/ButtonIcons.h"
+#include "app/ChainTakeover.h"
+#include "app/FeedRefresh.h"
 #include "app/HeadlineStrip.h"
 #include "app/ScrollPlan.h"
 #include "app/StripLayout.h"
@@ -116,6 +118,7 @@ void frmmain::load() {
     readFeedFile(downloaded ? QUrl(source) : QUrl());
     LoadNews();
     buildNewsSourceEntries();
+    startRefreshing(downloaded);
 }
 
 frmmain::~frmmain() = default;
@@ -189,6 +192,7 @@ void frmmain::LoadNews() {
     }
 
     m_headlineCount = int(feed.items.size());
+    m_departingLabels = 0;
     Picture1->resizeLabels(1 + m_headlineCount);
     Picture1->setLabel(0, updatedAt, headlineColour, true);
     m_links.assign(1, feed.channelLink);
@@ -207,9 +211,33 @@ void frmmain::scrollTick() {
 }
 
 void frmmain::scrollTicks(int count) {
-    scrolltick::ticks(Picture1->extents(), count,
-                      [this] { return m_settings.readNumber(keys::ScrollSpeed); });
+    // While a refreshed chain waits for label 0, or the old one runs out, the
+    // ticks are taken one by one to catch the moment.
+    if (m_refreshedFeed || m_departingLabels > 0) {
+        for (int i = 0; i < count; ++i)
+            tickWatchingTakeover();
+    } else {
+        scrolltick::ticks(Picture1->extents(), count,
+                          [this] { return m_settings.readNumber(keys::ScrollSpeed); });
+    }
     Picture1->positionsChanged();
+}
+
+void frmmain::tickWatchingTakeover() {
+    const float labelZeroBefore = Picture1->extent(0).left;
+    std::vector<float> departingBefore;
+    for (int i = Picture1->labelCount() - m_departingLabels; i < Picture1->labelCount(); ++i)
+        departingBefore.push_back(Picture1->extent(i).left);
+
+    scrolltick::tick(Picture1->extents(),
+                     [this] { return m_settings.readNumber(keys::ScrollSpeed); });
+
+    if (m_departingLabels > 0)
+        m_departingLabels = chaintakeover::dropDeparted(*Picture1, m_links, departingBefore);
+    if (m_refreshedFeed &&
+        chaintakeover::labelZeroEntered(labelZeroBefore, Picture1->extent(0).left,
+                                        twips::fromPixels(Picture1->width())))
+        takeOverRefreshedFeed();
 }
 
 std::optional<int> frmmain::ticksUntilStripChanges() const {
@@ -319,4 +347,43 @@ void frmmain::switchTo(int source) {
     readFeedFile(downloaded ? QUrl(address) : QUrl());
     LoadNews();
     m_settings.write(keys::CurrentSource, std::to_string(source));
+    // The new source's headlines stand; a refresh of the old one must not replace them.
+    m_refreshedFeed.reset();
+    if (m_refresh)
+        m_refresh->restart();
+}
+
+void frmmain::startRefreshing(bool fetched) {
+    m_refresh = std::make_unique<FeedRefresh>(
+        m_settings, FeedRefresh::Actions{
+                        [this] { return m_switching || m_chosenSource.has_value(); },
+                        [this] { return refreshFeed(); },
+                    });
+    m_refresh->start(fetched);
+}
+
+// A failed download leaves feed.xml, and so what is shown, as it was.
+bool frmmain::refreshFeed() {
+    const QString source = currentSourceUrl();
+    if (!DownloadAFile(m_feedFile, source, feedDownloadOptions()))
+        return false;
+    feedfile::Contents contents = feedfile::read(m_feedFile);
+    if (contents.state != feedfile::Contents::State::Read)
+        return false;
+    m_refreshedFeed = RefreshedFeed{std::move(contents.bytes), QUrl(source)};
+    if (m_headlineCount == 0)
+        takeOverRefreshedFeed();
+    return true;
+}
+
+void frmmain::takeOverRefreshedFeed() {
+    const float labelZeroLeft = Picture1->extent(0).left;
+    const std::vector<chaintakeover::Departing> departing =
+        m_headlineCount == 0 ? std::vector<chaintakeover::Departing>()
+                             : chaintakeover::inView(*Picture1, m_links);
+    setFeedText(m_refreshedFeed->bytes, feedfile::Contents::State::Read, m_refreshedFeed->address);
+    m_refreshedFeed.reset();
+    LoadNews();
+    chaintakeover::continueFrom(*Picture1, m_links, labelZeroLeft, departing);
+    m_departingLabels = int(departing.size());
 }

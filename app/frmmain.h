@@ -9,6 +9,7 @@
 #include "app/ScrollTimer.h"
 #include "feed/FeedFile.h"
 
+class FeedRefresh;
 class HeadlineStrip;
 class QToolButton;
 class QScreen;
@@ -82,6 +83,10 @@ private:
     void switchTo(int source);
     std::optional<int> ticksUntilStripChanges() const;
     void followSpeed();
+    void startRefreshing(bool fetched);
+    bool refreshFeed();
+    void takeOverRefreshedFeed();
+    void tickWatchingTakeover();
 
     const Settings& m_settings;
     const QString m_programFolder;
@@ -98,4 +103,12 @@ private:
     std::unique_ptr<frmoption> m_settingsWindow;
     std::optional<int> m_chosenSource;  // the latest news source choice not yet carried out
     bool m_switching = false;
+    std::unique_ptr<FeedRefresh> m_refresh;
+    // A refreshed feed waiting for label 0 to come in from the right.
+    struct RefreshedFeed {
+        QByteArray bytes;
+        QUrl address;
+    };
+    std::optional<RefreshedFeed> m_refreshedFeed;
+    int m_departingLabels = 0;  // labels of the previous chain still running out at the end
 };

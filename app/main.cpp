@@ -1,14 +1,26 @@
 #include <QApplication>
+#include <chrono>
+#include <cstdio>
 
 #include "app/CommandLine.h"
 #include "app/frmmain.h"
+#include "platform/InstanceLock.h"
 #include "platform/ProfileStore.h"
 #include "platform/ProgramFolder.h"
 #include "settings/Settings.h"
 
+namespace {
+
+// The restart after "OK" and the installer start a new strip while the old
+// one is still ending; a strip that runs on after this time is another one.
+constexpr std::chrono::seconds kWaitForRunningStrip{10};
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     if (const std::optional<int> exitCode = commandline::runWithoutWindow(argc, argv))
         return *exitCode;
+
     // The strip places and stacks itself through X11; under Wayland it runs on XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
@@ -21,6 +33,14 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     const QString folder = programfolder::find();
+    // One strip per program folder: two would share, and fight over, its files.
+    const std::unique_ptr<InstanceLock> lock = InstanceLock::hold(folder, kWaitForRunningStrip);
+    if (!lock) {
+        std::fprintf(stderr, "Feedlark: a Feedlark strip already runs from %s\n",
+                     qUtf8Printable(folder));
+        return 1;
+    }
+
     ProfileStore store(true);
     const Settings settings(store, (folder + QStringLiteral("/settings.dat")).toStdString());
     frmmain window(settings, folder);

@@ -32,6 +32,8 @@ inline constexpr SettingKey OptionsTopmostChoice{"Load", "top", "True"};
 inline constexpr SettingKey Version{"Load", "version", "1.0"};
 inline constexpr SettingKey Topmost{"Load", "top", "False"};
 inline constexpr SettingKey CurrentSource{"Load", "feed", "1"};
+// Minutes between downloads of the current source while the ticker runs.
+inline constexpr SettingKey RefreshMinutes{"Load", "refresh", "30"};
 
 // News sources.
 inline constexpr SettingKey SourceCount{"Feed", "num", "1"};

@@ -1,0 +1,86 @@
+#include "app/FeedRefresh.h"
+
+#include "app/NetworkWatch.h"
+#include "net/Download.h"
+#include "settings/RefreshInterval.h"
+#include "settings/Settings.h"
+
+namespace {
+
+// The end-to-end tests set the interval in seconds through the environment,
+// so that no test value can end up in a user's settings file.
+std::optional<std::string_view> testSeconds() {
+    static const QByteArray value = qgetenv("FEEDLARK_TEST_REFRESH_SECONDS");
+    if (value.isNull())
+        return std::nullopt;
+    return std::string_view(value.constData(), std::size_t(value.size()));
+}
+
+}  // namespace
+
+FeedRefresh::FeedRefresh(const Settings& settings, Actions actions, QObject* parent)
+    : QObject(parent), m_settings(settings), m_actions(std::move(actions)) {
+    m_schedule.setSingleShot(true);
+    connect(&m_schedule, &QTimer::timeout, this, &FeedRefresh::due);
+    networkwatch::onReconnect(this, [this] { networkReconnected(); });
+}
+
+void FeedRefresh::start(bool fetched) {
+    if (fetched)
+        m_lastFetched = std::chrono::system_clock::now();
+    scheduleNext();
+}
+
+void FeedRefresh::restart() {
+    disconnect(m_waitForDownload);
+    m_waitForDownload = {};
+    m_lastFetched = std::chrono::system_clock::now();
+    scheduleNext();
+}
+
+// The setting is read for every interval, so a change applies from the next one.
+void FeedRefresh::scheduleNext() {
+    m_interval =
+        refreshinterval::withTestOverride(m_settings.read(keys::RefreshMinutes), testSeconds());
+    if (m_interval.count() > 0)
+        m_schedule.start(m_interval);
+    else
+        m_schedule.stop();
+}
+
+void FeedRefresh::due() {
+    if (m_refreshing || m_waitForDownload)
+        return;
+    if (m_actions.switchPending()) {
+        scheduleNext();  // the switch restarts the interval when it is done
+        return;
+    }
+    // Any other download would refuse to start, so wait for it to end.
+    if (isDownloadRunning()) {
+        m_waitForDownload = connect(
+            &DownloadActivity::instance(), &DownloadActivity::finished, this,
+            [this] {
+                disconnect(m_waitForDownload);
+                m_waitForDownload = {};
+                due();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    m_schedule.stop();
+    m_refreshing = true;
+    if (m_actions.refresh())
+        m_lastFetched = std::chrono::system_clock::now();
+    m_refreshing = false;
+    // A failed refresh keeps what is shown and tries again after the next interval.
+    scheduleNext();
+}
+
+void FeedRefresh::networkReconnected() {
+    if (m_interval.count() == 0 || m_refreshing || m_waitForDownload)
+        return;
+    const auto now = std::chrono::system_clock::now();
+    // A clock set back counts as stale too.
+    if (!m_lastFetched || now < *m_lastFetched || now - *m_lastFetched >= m_interval)
+        due();
+}
