@@ -49,9 +49,8 @@ set(FEEDLARK_PACKAGE_MAINTAINER "${FEEDLARK_PUBLISHER_NAME}"
     CACHE STRING "The Maintainer field of the Debian package: a name and an e-mail address")
 set(CPACK_PACKAGE_CONTACT "${FEEDLARK_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "news ticker strip above the task bar")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Feedlark shows the headlines of an RSS or Atom feed in a thin strip as wide as the\n"
-    "screen, directly above the task bar. Clicking a headline opens the article.")
+set(CPACK_PACKAGE_DESCRIPTION "Feedlark shows the headlines of an RSS or Atom feed in a thin \
+strip as wide as the screen, directly above the task bar. Clicking a headline opens the article.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
