@@ -23,6 +23,7 @@
 #include "platform/ProfileStore.h"
 #include "platform/ProgramEnd.h"
 #include "platform/WindowLayer.h"
+#include "platform/WorkArea.h"
 #include "settings/Settings.h"
 #include "update/MakeSure.h"
 #include "update/installershow.h"
@@ -111,6 +112,7 @@ void frmmain::load() {
     applyStacking();
     // A panel often starts after us and takes its room a moment later.
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, &frmmain::followScreen);
+    workarea::onChange(this, [this] { applyLayout(); });
     followScreen(QGuiApplication::primaryScreen());
 
     const QString source = currentSourceUrl();
@@ -145,8 +147,7 @@ void frmmain::applyLayout() {
     if (!screen)
         return;
     const QRect screenArea = screen->geometry();
-    const striplayout::Layout layout =
-        striplayout::forScreen(screenArea, screen->availableGeometry());
+    const striplayout::Layout layout = striplayout::forScreen(screenArea, workarea::of(screen));
     setGeometry(striplayout::windowPixels(layout, screenArea));
     const int height = twips::toPixelsTruncated(layout.windowHeight);
     Picture1->setGeometry(0, 0, twips::toPixelsTruncated(layout.stripWidth), height);

@@ -75,9 +75,14 @@ def free_display():
 
 
 class Desktop:
-    """Starts the three processes of the desktop; use as a context manager."""
+    """Starts the three processes of the desktop; use as a context manager.
+    `monitors` lists (width, height) side by side on one X screen, as RandR
+    monitors when there are several; the first is the primary one and has
+    the panel."""
 
-    def __init__(self):
+    def __init__(self, monitors=((SCREEN_WIDTH, SCREEN_HEIGHT),), extra_env=None):
+        self.monitors = list(monitors)
+        self.extra_env = dict(extra_env or {})
         self.folder = tempfile.mkdtemp(prefix="feedlark-desktop-")
         self.display = f":{free_display()}"
         self.url_log = os.path.join(self.folder, "urls.log")
@@ -122,28 +127,48 @@ class Desktop:
         tint2rc = os.path.join(self.folder, "tint2rc")
         with open(tint2rc, "w") as out:
             out.write(TINT2RC.format(height=PANEL_HEIGHT))
+            out.write("panel_monitor = 1\n")  # the primary monitor only
 
-        self._spawn("xvfb", ["Xvfb", self.display, "-screen", "0", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24",
+        width, height = self.root_size()
+        self._spawn("xvfb", ["Xvfb", self.display, "-screen", "0", f"{width}x{height}x24",
                              "-dpi", "96", "-nolisten", "tcp", "-noreset"])
         if not wait_until(lambda: self.run(["xdpyinfo"], check=False).returncode == 0):
             raise RuntimeError("Xvfb did not start")
+        if len(self.monitors) > 1:
+            self.set_monitors(primary=0)
         self._spawn("openbox", ["openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"])
         if not wait_until(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                                                           check=False).stdout):
             raise RuntimeError("openbox did not start")
         self.start_panel()
 
+    def set_monitors(self, primary):
+        """Splits the screen into the monitors, side by side, and makes one the primary."""
+        for number in range(len(self.monitors)):
+            self.run(["xrandr", "--delmonitor", f"m{number}"], check=False)
+        left = 0
+        for number, (width, height) in enumerate(self.monitors):
+            name = ("*" if number == primary else "") + f"m{number}"
+            # 96 dpi: 254 mm per 960 pixels.
+            geometry = f"{width}/{width * 254 // 960}x{height}/{height * 254 // 960}+{left}+0"
+            self.run(["xrandr", "--setmonitor", name, geometry, "screen" if number == 0 else "none"])
+            left += width
+
+    def root_size(self):
+        return sum(w for w, _ in self.monitors), max(h for _, h in self.monitors)
+
     def start_panel(self):
         self.panel = self._spawn("tint2", ["tint2", "-c", os.path.join(self.folder, "tint2rc")])
         # The panel claims its room a moment after it appears.
-        if not wait_until(lambda: self.work_area() == (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT - PANEL_HEIGHT)):
+        expected = (0, 0, self.root_size()[0], self.monitors[0][1] - PANEL_HEIGHT)
+        if not wait_until(lambda: self.work_area() == expected):
             raise RuntimeError("the panel never reserved its room: work area %s" % (self.work_area(),))
 
     def stop_panel(self):
         self.panel.terminate()
         self.panel.wait(5)
         self.processes.remove(self.panel)
-        if not wait_until(lambda: self.work_area() == (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)):
+        if not wait_until(lambda: self.work_area() == (0, 0) + self.root_size()):
             raise RuntimeError("the work area did not grow back: %s" % (self.work_area(),))
 
     def stop(self):
@@ -178,6 +203,7 @@ class Desktop:
             "XDG_CONFIG_HOME": os.path.join(self.folder, "xdg/config"),
             "BROWSER": os.path.join(self.folder, "capture-url.sh"),
         })
+        env.update(self.extra_env)
         return env
 
     def run(self, args, check=True):
@@ -234,7 +260,7 @@ class Desktop:
                              capture_output=True, check=True, timeout=30).stdout
         if path:
             subprocess.run(["import", "-window", "root", path], env=self.env(), check=True, timeout=30)
-        return Screenshot(SCREEN_WIDTH, SCREEN_HEIGHT, raw)
+        return Screenshot(*self.root_size(), raw)
 
     # -- what the user does ----------------------------------------------------
 
