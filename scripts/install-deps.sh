@@ -8,7 +8,9 @@ packages=(
     # tests and benchmarks
     libgtest-dev googletest libbenchmark-dev python3 python3-pyftpdlib openssl curl time
     # the font the windows ask for, and a real desktop for the end-to-end tests
-    fonts-crosextra-carlito xvfb openbox tint2 xdotool x11-utils wmctrl imagemagick xdg-utils procps
+    fonts-crosextra-carlito xvfb openbox tint2 xdotool x11-utils x11-xserver-utils wmctrl imagemagick xdg-utils procps
+    # the Debian package and the checks of its desktop files
+    dpkg-dev file desktop-file-utils appstream
     # the update tests run the program in a network namespace of its own
     iproute2 util-linux
 )

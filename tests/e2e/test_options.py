@@ -158,6 +158,9 @@ class OptionsOnDesktop(unittest.TestCase):
         pid = int(self.desktop.run(["xdotool", "getwindowpid", new_strip]).stdout)
         self.addCleanup(lambda: subprocess.run(["kill", str(pid)], check=False))
         self.assertNotEqual(pid, old_pid)
+        time.sleep(2)  # a second strip would have shown by now
+        strips = self.desktop.run(["xdotool", "search", "--onlyvisible", "--name", "^Feedlark$"]).stdout.split()
+        self.assertEqual(strips, [new_strip], "the restart did not give exactly one strip")
         self.assertTrue(wait_until(lambda: self.desktop.screenshot().pixel(5, STRIP_TOP + 2) == DEFAULT_BACKGROUND,
                                    10), "the new instance does not show the new background")
         self.assertEqual([self.stored("Settings", key) for key in "123"], ["14963227", "-2147483643", "16765864"])

@@ -1,0 +1,196 @@
+"""The ticker living on a desktop through the day: one strip per program
+folder, fresh headlines on a schedule, and several monitors."""
+
+import os
+import shutil
+import subprocess
+import time
+import unittest
+
+from desktop import PANEL_HEIGHT, Desktop, program_folder, replace_file, rss, wait_until
+from test_options import FeedServer
+
+STRIP_HEIGHT = 16
+
+
+def is_dark(pixel):
+    return sum(pixel) < 150
+
+
+class OneStripPerFolder(unittest.TestCase):
+    def setUp(self):
+        self.desktop = Desktop()
+        self.desktop.start()
+        self.addCleanup(self.desktop.stop)
+        self.executable = program_folder(rss("World", [("A headline", "https://example.com/")]))
+        self.folder = os.path.dirname(self.executable)
+        self.addCleanup(shutil.rmtree, self.folder, True)
+
+    def start(self, log_name):
+        process = self.desktop.start_program(self.executable, log_name)
+        self.addCleanup(lambda: process.poll() is None and (process.terminate(), process.wait(10)))
+        return process
+
+    def strips(self):
+        out = self.desktop.run(["xdotool", "search", "--onlyvisible", "--name", "^Feedlark$"], check=False).stdout
+        return out.split()
+
+    def folder_state(self):
+        state = {}
+        for name in sorted(os.listdir(self.folder)):
+            path = os.path.join(self.folder, name)
+            with open(path, "rb") as content:
+                state[name] = (os.stat(path).st_mtime_ns, content.read())
+        return state
+
+    def test_second_start_is_refused_while_the_first_runs_and_accepted_after(self):
+        first = self.start("first")
+        self.assertIsNotNone(self.desktop.find_window("Feedlark"))
+        time.sleep(1)  # the start-up download has come back
+        before = self.folder_state()
+
+        second = self.start("second")
+        self.assertEqual(second.wait(20), 1, "the second start was not refused")
+        with open(os.path.join(self.desktop.folder, "second.log")) as log:
+            self.assertIn("already runs", log.read())
+        self.assertEqual(len(self.strips()), 1)
+        self.assertEqual(self.folder_state(), before, "the refused start touched the program's files")
+
+        first.terminate()
+        first.wait(10)
+        third = self.start("third")
+        self.assertIsNotNone(self.desktop.find_window("Feedlark"), "a start after the first ended was refused")
+        self.assertIsNone(third.poll())
+
+    def test_a_start_waits_for_a_strip_that_is_ending(self):
+        first = self.start("first")
+        self.assertIsNotNone(self.desktop.find_window("Feedlark"))
+        second = self.start("second")
+        time.sleep(2)
+        self.assertIsNone(second.poll(), "the second start did not wait")
+        first.terminate()
+        first.wait(10)
+        self.assertTrue(wait_until(lambda: len(self.strips()) == 1 and self.desktop.find_window("Feedlark"), 15))
+        pid = int(self.desktop.run(["xdotool", "getwindowpid", self.strips()[0]]).stdout)
+        self.assertEqual(pid, second.pid)
+
+
+class FreshHeadlines(unittest.TestCase):
+    """The feed is fetched again every two seconds (the test setting)."""
+
+    def setUp(self):
+        self.desktop = Desktop(extra_env={"FEEDLARK_TEST_REFRESH_SECONDS": "2"})
+        self.desktop.start()
+        self.addCleanup(self.desktop.stop)
+        self.server = FeedServer()
+        self.addCleanup(self.server.stop)
+
+    def start(self, speed):
+        self.settings = f"[Settings]\n2=0\nspeed={{speed}}\n[Feed]\n1a={self.server.url('news.xml')}\n"
+        executable = program_folder(None, self.settings.format(speed=speed))
+        self.folder = os.path.dirname(executable)
+        self.addCleanup(shutil.rmtree, self.folder, True)
+        process = self.desktop.start_program(executable)
+        self.addCleanup(lambda: process.poll() is None and (process.terminate(), process.wait(10)))
+        window = self.desktop.find_window("Feedlark")
+        self.assertIsNotNone(window)
+        self.strip_top = self.desktop.geometry(window)[1]
+
+    def set_speed(self, speed):
+        replace_file(os.path.join(self.folder, "settings.dat"), self.settings.format(speed=speed).replace("\n", "\r\n"))
+
+    def band(self):
+        return self.desktop.screenshot().row(self.strip_top + 8, 0, 1220)
+
+    def requests_after(self, count, timeout=10):
+        return wait_until(lambda: len(self.server.requests) >= count, timeout)
+
+    def link_under_a_headline(self):
+        """Runs the chain into view, stops it, clicks the rightmost text and gives the opened link."""
+        self.set_speed(80)
+        columns = lambda: [x for x, p in enumerate(self.band()) if is_dark(p)]
+        self.assertTrue(wait_until(lambda: (lambda c: c and c[-1] - c[0] > 700)(columns()), 20),
+                        "no headlines ran into view")
+        self.set_speed(0)
+        time.sleep(0.5)
+        x = columns()[-1] - 20
+        self.desktop.clear_opened_urls()
+        self.desktop.move_pointer(x, self.strip_top + 8)
+        self.desktop.click()
+        self.assertTrue(wait_until(self.desktop.opened_urls, 5), "the click opened nothing")
+        return self.desktop.opened_urls()[-1]
+
+    def test_refresh_replaces_the_headlines_and_a_failing_server_keeps_them(self):
+        self.server.put("news.xml", rss("Old", [(f"Old headline number {n}", "https://example.com/old")
+                                                for n in range(8)]))
+        self.start(speed=80)
+        self.assertEqual(self.link_under_a_headline(), "https://example.com/old")
+
+        self.server.put("news.xml", rss("New", [(f"New headline number {n}", "https://example.com/new")
+                                                for n in range(8)]))
+        seen = len(self.server.requests)
+        self.assertTrue(self.requests_after(seen + 1), "no refresh came")
+        # The new chain takes over when "Updated at" comes round again.
+        self.set_speed(80)
+        time.sleep(10)
+        self.assertEqual(self.link_under_a_headline(), "https://example.com/new")
+
+        os.remove(os.path.join(self.server.folder, "news.xml"))  # the server answers 404 from now on
+        seen = len(self.server.requests)
+        self.assertTrue(self.requests_after(seen + 2), "no refresh came")
+        self.set_speed(80)
+        time.sleep(6)
+        self.assertEqual(self.link_under_a_headline(), "https://example.com/new")
+        with open(os.path.join(self.folder, "feed.xml"), "rb") as cached:
+            self.assertIn(b"New headline number 7", cached.read())
+
+    def test_an_empty_strip_takes_the_refreshed_headlines_at_once(self):
+        self.server.put("news.xml", rss("Nothing yet", []))
+        self.start(speed=0)
+        self.server.put("news.xml", rss("News", [(f"Fresh headline number {n}", "https://example.com/fresh")
+                                                 for n in range(8)]))
+        seen = len(self.server.requests)
+        self.assertTrue(self.requests_after(seen + 1), "no refresh came")
+        self.assertEqual(self.link_under_a_headline(), "https://example.com/fresh")
+
+
+class SeveralMonitors(unittest.TestCase):
+    def run_strip(self, monitors, env=None):
+        desktop = Desktop(monitors, env)
+        desktop.start()
+        self.addCleanup(desktop.stop)
+        executable = program_folder(rss("World", [("A headline", "https://example.com/")]))
+        self.addCleanup(shutil.rmtree, os.path.dirname(executable), True)
+        process = desktop.start_program(executable)
+        self.addCleanup(lambda: process.poll() is None and (process.terminate(), process.wait(10)))
+        window = desktop.find_window("Feedlark")
+        self.assertIsNotNone(window)
+        return desktop, window
+
+    def test_strip_sits_above_the_panel_of_the_primary_monitor(self):
+        for monitors, scale in ((((1280, 800), (1024, 768)), 1), (((1024, 768), (1280, 800)), 2)):
+            with self.subTest(monitors=monitors, scale=scale):
+                desktop, window = self.run_strip(monitors, {"QT_SCALE_FACTOR": str(scale)})
+                width, height = monitors[0]
+                expected = (0, height - PANEL_HEIGHT - STRIP_HEIGHT * scale, width, STRIP_HEIGHT * scale)
+                self.assertTrue(wait_until(lambda: desktop.geometry(window) == expected, 5),
+                                f"strip at {desktop.geometry(window)}, expected {expected}")
+                shot = desktop.screenshot()
+                self.assertEqual(shot.pixel(5, expected[1] + expected[3] - 1), (36, 138, 200))
+                self.assertEqual(shot.pixel(5, expected[1] + expected[3]), (0x30, 0x30, 0x30))
+                desktop.stop()
+
+    def test_strip_follows_the_primary_monitor(self):
+        desktop, window = self.run_strip(((1280, 800), (1024, 768)))
+        self.assertTrue(wait_until(lambda: desktop.geometry(window) == (0, 754, 1280, 16), 5))
+        desktop.set_monitors(primary=1)
+        # The other monitor has no panel: the strip goes to its bottom edge.
+        self.assertTrue(wait_until(lambda: desktop.geometry(window) == (1280, 752, 1024, 16), 5),
+                        f"strip at {desktop.geometry(window)}")
+        desktop.set_monitors(primary=0)
+        self.assertTrue(wait_until(lambda: desktop.geometry(window) == (0, 754, 1280, 16), 5),
+                        f"strip at {desktop.geometry(window)}")
+
+
+if __name__ == "__main__":
+    unittest.main()
