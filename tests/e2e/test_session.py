@@ -8,13 +8,19 @@ import time
 import unittest
 
 from desktop import PANEL_HEIGHT, Desktop, program_folder, replace_file, rss, wait_until
-from test_options import FeedServer
+from scripted_server import ScriptedServer
 
 STRIP_HEIGHT = 16
 
 
 def is_dark(pixel):
     return sum(pixel) < 150
+
+
+def news(title, link, count=8):
+    """A feed whose channel and items all link to `link`, so that any label opens it."""
+    feed = rss(title, [(f"{title} headline number {n}", link) for n in range(count)])
+    return feed.replace(b"<link>https://example.com/</link>", f"<link>{link}</link>".encode())
 
 
 class OneStripPerFolder(unittest.TestCase):
@@ -82,11 +88,11 @@ class FreshHeadlines(unittest.TestCase):
         self.desktop = Desktop(extra_env={"FEEDLARK_TEST_REFRESH_SECONDS": "2"})
         self.desktop.start()
         self.addCleanup(self.desktop.stop)
-        self.server = FeedServer()
+        self.server = ScriptedServer()
         self.addCleanup(self.server.stop)
 
     def start(self, speed):
-        self.settings = f"[Settings]\n2=0\nspeed={{speed}}\n[Feed]\n1a={self.server.url('news.xml')}\n"
+        self.settings = f"[Settings]\n2=0\nspeed={{speed}}\n[Feed]\n1a={self.server.url('/news.xml')}\n"
         executable = program_folder(None, self.settings.format(speed=speed))
         self.folder = os.path.dirname(executable)
         self.addCleanup(shutil.rmtree, self.folder, True)
@@ -103,17 +109,17 @@ class FreshHeadlines(unittest.TestCase):
         return self.desktop.screenshot().row(self.strip_top + 8, 0, 1220)
 
     def requests_after(self, count, timeout=10):
-        return wait_until(lambda: len(self.server.requests) >= count, timeout)
+        return wait_until(lambda: len(self.server.requests()) >= count, timeout)
 
     def link_under_a_headline(self):
-        """Runs the chain into view, stops it, clicks the rightmost text and gives the opened link."""
+        """Runs the chain into view, stops it, clicks the text nearest the middle and gives the opened link."""
         self.set_speed(80)
         columns = lambda: [x for x, p in enumerate(self.band()) if is_dark(p)]
         self.assertTrue(wait_until(lambda: (lambda c: c and c[-1] - c[0] > 700)(columns()), 20),
                         "no headlines ran into view")
         self.set_speed(0)
         time.sleep(0.5)
-        x = columns()[-1] - 20
+        x = min(columns(), key=lambda column: abs(column - 600))  # on a letter, so inside a label
         self.desktop.clear_opened_urls()
         self.desktop.move_pointer(x, self.strip_top + 8)
         self.desktop.click()
@@ -121,22 +127,20 @@ class FreshHeadlines(unittest.TestCase):
         return self.desktop.opened_urls()[-1]
 
     def test_refresh_replaces_the_headlines_and_a_failing_server_keeps_them(self):
-        self.server.put("news.xml", rss("Old", [(f"Old headline number {n}", "https://example.com/old")
-                                                for n in range(8)]))
+        self.server.put("news.xml", news("Old", "https://example.com/old"))
         self.start(speed=80)
         self.assertEqual(self.link_under_a_headline(), "https://example.com/old")
 
-        self.server.put("news.xml", rss("New", [(f"New headline number {n}", "https://example.com/new")
-                                                for n in range(8)]))
-        seen = len(self.server.requests)
+        self.server.put("news.xml", news("New", "https://example.com/new"))
+        seen = len(self.server.requests())
         self.assertTrue(self.requests_after(seen + 1), "no refresh came")
         # The new chain takes over when "Updated at" comes round again.
         self.set_speed(80)
         time.sleep(10)
         self.assertEqual(self.link_under_a_headline(), "https://example.com/new")
 
-        os.remove(os.path.join(self.server.folder, "news.xml"))  # the server answers 404 from now on
-        seen = len(self.server.requests)
+        os.remove(os.path.join(self.server.root, "news.xml"))  # the server answers 404 from now on
+        seen = len(self.server.requests())
         self.assertTrue(self.requests_after(seen + 2), "no refresh came")
         self.set_speed(80)
         time.sleep(6)
@@ -145,11 +149,10 @@ class FreshHeadlines(unittest.TestCase):
             self.assertIn(b"New headline number 7", cached.read())
 
     def test_an_empty_strip_takes_the_refreshed_headlines_at_once(self):
-        self.server.put("news.xml", rss("Nothing yet", []))
+        self.server.put("news.xml", news("Nothing yet", "https://example.com/empty", count=0))
         self.start(speed=0)
-        self.server.put("news.xml", rss("News", [(f"Fresh headline number {n}", "https://example.com/fresh")
-                                                 for n in range(8)]))
-        seen = len(self.server.requests)
+        self.server.put("news.xml", news("Fresh", "https://example.com/fresh"))
+        seen = len(self.server.requests())
         self.assertTrue(self.requests_after(seen + 1), "no refresh came")
         self.assertEqual(self.link_under_a_headline(), "https://example.com/fresh")
 
