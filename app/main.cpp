@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "app/CommandLine.h"
 #include "app/frmmain.h"
