@@ -71,6 +71,8 @@ class InstalledPackage(unittest.TestCase):
         helped = subprocess.run([command, "--help"], capture_output=True, text=True, timeout=30, env={})
         self.assertEqual(helped.returncode, 0, helped.stderr)
         self.assertIn("--autostart <on|off>", helped.stdout)
+        version = subprocess.run([command, "--version"], capture_output=True, text=True, timeout=30, env={})
+        self.assertEqual((version.returncode, version.stdout), (0, "Feedlark " + self.field("Version") + "\n"))
 
         config = tempfile.mkdtemp(prefix="feedlark-config-")
         self.addCleanup(shutil.rmtree, config, True)
