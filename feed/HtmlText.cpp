@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "feed/CaptionText.h"
+#include "feed/HtmlEntities.h"
 
 namespace htmltext {
 
@@ -76,6 +77,30 @@ void appendTree(xmlNodePtr root, CaptionText& out) {
     }
 }
 
+// libxml2's HTML parser knows only the HTML 4 names, and only with their ";":
+// every name a browser knows is written as its number first.
+QByteArray withNumericReferences(QByteArrayView html) {
+    QByteArray out;
+    qsizetype copied = 0;
+    for (qsizetype amp = html.indexOf('&'); amp >= 0; amp = html.indexOf('&', amp + 1)) {
+        const QByteArrayView rest = html.sliced(amp + 1);
+        const auto found =
+            htmlentities::find(std::string_view(rest.data(), std::size_t(rest.size())),
+                               htmlentities::Semicolon::Optional);
+        if (!found)
+            continue;
+        if (out.isEmpty())
+            out.reserve(html.size() + 16);
+        out.append(html.sliced(copied, amp - copied));
+        htmlentities::appendNumeric(out, *found);
+        copied = amp + 1 + found->length;
+        amp = copied - 1;
+    }
+    if (copied == 0)
+        return html.toByteArray();
+    return out.append(html.sliced(copied));
+}
+
 }  // namespace
 
 void HtmlText::appendTo(QByteArrayView html, CaptionText& out) {
@@ -83,8 +108,9 @@ void HtmlText::appendTo(QByteArrayView html, CaptionText& out) {
         return;
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                         HTML_PARSE_NONET | HTML_PARSE_NOIMPLIED | HTML_PARSE_IGNORE_ENC;
-    htmlDocPtr document = htmlCtxtReadMemory(m_parser->context, html.data(), int(html.size()),
-                                             nullptr, "UTF-8", options);
+    const QByteArray source = withNumericReferences(html);
+    htmlDocPtr document = htmlCtxtReadMemory(m_parser->context, source.constData(),
+                                             int(source.size()), nullptr, "UTF-8", options);
     if (!document)
         return;
     for (xmlNodePtr top = document->children; top; top = top->next)

@@ -1,31 +1,15 @@
 #include "feed/MarkupRepair.h"
 
-#include <libxml/HTMLparser.h>
 #include <array>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
+
+#include "feed/HtmlEntities.h"
 
 namespace markuprepair {
 namespace {
 
-// The longest HTML reference name is "thetasym"; anything longer is no reference.
-constexpr qsizetype kMaxNameLength = 32;
 constexpr qsizetype kMaxNumberLength = 10;
-
-const std::unordered_map<std::string_view, unsigned>& htmlEntities() {
-    // libxml2 knows the HTML entity set but offers only a linear lookup; index
-    // it once, so that a feed full of references costs linear time.
-    static const std::unordered_map<std::string_view, unsigned> table = [] {
-        std::unordered_map<std::string_view, unsigned> names;
-        for (unsigned value = 0; value < 0x10000; ++value)
-            if (const htmlEntityDesc* entity = htmlEntityValueLookup(value))
-                names.emplace(entity->name, entity->value);
-        names.emplace("apos", '\'');
-        return names;
-    }();
-    return table;
-}
 
 bool isAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -196,17 +180,12 @@ private:
                 return;
             }
         } else {
-            while (end < m_in.size() && end - start < kMaxNameLength &&
-                   (isAsciiLetter(m_in[end]) || isDigit(m_in[end])))
-                ++end;
-            if (end > start && end < m_in.size() && m_in[end] == ';') {
-                const std::string_view name(m_in.constData() + start, std::size_t(end - start));
-                const auto& entities = htmlEntities();
-                if (const auto found = entities.find(name); found != entities.end()) {
-                    out("&#" + QByteArray::number(found->second) + ';');
-                    m_pos = end + 1;
-                    return;
-                }
+            const std::string_view rest(m_in.constData() + start, std::size_t(m_in.size() - start));
+            if (const auto found = htmlentities::find(rest, htmlentities::Semicolon::Required)) {
+                flushBareRun();
+                htmlentities::appendNumeric(m_out, *found);
+                m_pos = start + found->length;
+                return;
             }
         }
         addBare('&');

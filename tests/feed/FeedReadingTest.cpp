@@ -178,6 +178,32 @@ INSTANTIATE_TEST_SUITE_P(
                  {""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Titles are HTML: every name a browser knows is decoded, the old ones without
+// their ";" too, while links keep what they say.
+INSTANTIATE_TEST_SUITE_P(
+    References, FeedReading,
+    ::testing::Values(
+        ReadCase{"names_that_html4_lacks",
+                 rss("<item><title>&check; done&NewLine;e&hyphen;mail &lsquor;x&rsquor; "
+                     "&bigstar;&acE;</title></item>"),
+                 "<none>",
+                 {"\u2713 done e\u2010mail \u201ax\u2019 \u2605\u223e\u0333"},
+                 {""}},
+        ReadCase{"old_names_without_semicolon",
+                 rss("<item><title>caf&eacute au lait &copy2024 a&nbspb</title></item>"
+                     "<item><title>&notit; &notin; &ampx &amp;copy &amp;lt;b&amp;gt;</title>"
+                     "</item>"),
+                 "<none>",
+                 {"caf\u00e9 au lait \u00a92024 a b", "\u00acit; \u2209 &x \u00a9 <b>"},
+                 {"", ""}},
+        ReadCase{"unknown_names_and_links_stay",
+                 rss("<item><title>&madeup; &check &Bfr;</title>"
+                     "<link>https://a.example/?x=1&copy=2&amp;y=&check;</link></item>"),
+                 "<none>",
+                 {"&madeup; &check \U0001d505"},
+                 {"https://a.example/?x=1&copy=2&y=\u2713"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Links, FeedReading,
     ::testing::Values(
