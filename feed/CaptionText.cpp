@@ -27,12 +27,39 @@ void CaptionText::add(QStringView text) {
 }
 
 void CaptionText::addUtf8(const char* text, qsizetype size) {
-    if (isFull())
-        return;
-    // Converting more than can be kept would cost time for nothing: a UTF-8
-    // byte gives at most one UTF-16 unit, so this many bytes are enough.
-    const qsizetype wanted = std::min(size, (kKeptLength - m_text.size()) * 4);
-    add(QString::fromUtf8(text, wanted));
+    if (const qsizetype wanted = m_text.size() + std::min(size, kKeptLength) + 1;
+        m_text.capacity() < wanted)
+        m_text.reserve(wanted);
+    qsizetype pos = 0;
+    while (pos < size && !isFull()) {
+        // ASCII needs no decoding; other runs are decoded as far as they can be kept.
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte < 0x80) {
+            // A word of printable ASCII goes in whole.
+            qsizetype end = pos;
+            while (end < size && text[end] > 0x20 && text[end] < 0x7F)
+                ++end;
+            if (end == pos) {
+                addCharacter(byte);
+                ++pos;
+                continue;
+            }
+            if (m_pendingBlank)
+                m_text.append(u' ');
+            m_pendingBlank = false;
+            m_text.append(
+                QLatin1StringView(text + pos, std::min(end - pos, kKeptLength - m_text.size())));
+            pos = end;
+            continue;
+        }
+        qsizetype end = pos + 1;
+        while (end < size && static_cast<unsigned char>(text[end]) >= 0x80)
+            ++end;
+        // A UTF-8 byte gives at most one UTF-16 unit, so this many bytes are enough.
+        const qsizetype wanted = std::min(end - pos, (kKeptLength - m_text.size()) * 4);
+        add(QString::fromUtf8(text + pos, wanted));
+        pos = end;
+    }
 }
 
 void CaptionText::addBreak() {

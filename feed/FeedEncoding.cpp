@@ -2,6 +2,9 @@
 
 #include <QStringDecoder>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace feedencoding {
 namespace {
@@ -83,46 +86,86 @@ int utf8SequenceLength(QByteArrayView bytes, qsizetype pos) {
     return length;
 }
 
+bool isPlainAscii(unsigned char byte) {
+    return (byte >= 0x20 && byte < 0x80) || byte == '\t' || byte == '\n' || byte == '\r';
+}
+
+// Where the run of plain ASCII text (no control characters but blanks) that
+// starts at `pos` ends. Most of a feed is such text: it is looked at eight
+// bytes at a time.
+qsizetype plainAsciiEnd(const char* data, qsizetype pos, qsizetype size) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+    while (pos + 8 <= size) {
+        std::uint64_t word;
+        std::memcpy(&word, data + pos, sizeof word);
+        // A byte of 0x80 or more has its high bit set, one under 0x20 sets
+        // it when 0x20 is taken away.
+        const std::uint64_t flagged = (word | (word - kBlanks)) & kHighBits;
+        if (flagged == 0) {
+            pos += 8;
+            continue;
+        }
+        // The first flagged byte is one to look at (a borrow can flag only
+        // the bytes after it); a tab or line end goes on.
+        if constexpr (std::endian::native == std::endian::little)
+            pos += std::countr_zero(flagged) / 8;
+        else
+            pos += std::countl_zero(flagged) / 8;
+        if (!isPlainAscii(static_cast<unsigned char>(data[pos])))
+            return pos;
+        ++pos;
+    }
+    while (pos < size && isPlainAscii(static_cast<unsigned char>(data[pos])))
+        ++pos;
+    return pos;
+}
+
 // Written by hand because Qt's decoder can replace a bad byte only with
 // U+FFFD, while an undeclared feed's stray byte is almost always windows-1252.
-QByteArray fromUtf8(QByteArrayView bytes, bool declared) {
-    QByteArray out;
-    out.reserve(bytes.size() + 16);
-    qsizetype pos = 0;
-    while (pos < bytes.size()) {
-        // Runs of plain ASCII text are copied whole.
-        qsizetype run = pos;
-        while (run < bytes.size()) {
-            const auto b = static_cast<unsigned char>(bytes[run]);
-            if (b >= 0x80 || (b < 0x20 && b != '\t' && b != '\n' && b != '\r'))
-                break;
-            ++run;
+// Clean text, the usual case, is not copied.
+QByteArrayView fromUtf8(QByteArrayView bytes, bool declared, QByteArray& out) {
+    const char* data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype kept = 0;  // bytes from here on are still to be copied into `out`
+    bool copying = false;
+    const auto replace = [&](qsizetype pos, qsizetype length, char32_t c) {
+        if (!copying) {
+            out.clear();
+            out.reserve(size + 16);
+            copying = true;
         }
-        out.append(bytes.sliced(pos, run - pos));
-        pos = run;
-        if (pos == bytes.size())
+        out.append(data + kept, pos - kept);
+        appendUtf8(out, c);
+        kept = pos + length;
+    };
+    qsizetype pos = 0;
+    while (true) {
+        pos = plainAsciiEnd(data, pos, size);
+        if (pos == size)
             break;
-        const auto byte = static_cast<unsigned char>(bytes[pos]);
+        const auto byte = static_cast<unsigned char>(data[pos]);
         if (byte < 0x80) {
-            appendUtf8(out, byte);
+            replace(pos, 1, byte);  // a control character
             ++pos;
             continue;
         }
         const int length = utf8SequenceLength(bytes, pos);
         if (length == 0) {
-            appendUtf8(out, declared ? kReplacement : fromWindows1252(byte));
+            replace(pos, 1, declared ? kReplacement : fromWindows1252(byte));
             ++pos;
             continue;
         }
         // Four-byte sequences (U+10000 and up) and the rest are all XML characters,
         // except U+FFFE and U+FFFF.
-        if (length == 3 && byte == 0xEF && static_cast<unsigned char>(bytes[pos + 1]) == 0xBF &&
-            static_cast<unsigned char>(bytes[pos + 2]) >= 0xBE)
-            appendUtf8(out, kReplacement);
-        else
-            out.append(bytes.sliced(pos, length));
+        if (length == 3 && byte == 0xEF && static_cast<unsigned char>(data[pos + 1]) == 0xBF &&
+            static_cast<unsigned char>(data[pos + 2]) >= 0xBE)
+            replace(pos, 3, kReplacement);
         pos += length;
     }
+    if (!copying)
+        return bytes;
+    out.append(data + kept, size - kept);
     return out;
 }
 
@@ -152,6 +195,11 @@ QByteArray fromText(QStringView text) {
 QByteArray decodedBy(QStringDecoder decoder, QByteArrayView bytes) {
     const QString text = decoder.decode(bytes);
     return fromText(text);
+}
+
+QByteArrayView kept(QByteArray& storage, QByteArray decoded) {
+    storage = std::move(decoded);
+    return storage;
 }
 
 // The encoding named in an XML declaration near the start of the bytes, in lower case.
@@ -198,34 +246,34 @@ bool cannotHonour(const QByteArray& name) {
 
 }  // namespace
 
-QByteArray toUtf8(QByteArrayView bytes) {
+QByteArrayView toUtf8(QByteArrayView bytes, QByteArray& storage) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return fromUtf8(bytes.sliced(3), true);
+        return fromUtf8(bytes.sliced(3), true, storage);
     if (bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)))
-        return decodedBy(QStringDecoder(QStringDecoder::Utf32LE), bytes.sliced(4));
+        return kept(storage, decodedBy(QStringDecoder(QStringDecoder::Utf32LE), bytes.sliced(4)));
     if (bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
-        return decodedBy(QStringDecoder(QStringDecoder::Utf32BE), bytes.sliced(4));
+        return kept(storage, decodedBy(QStringDecoder(QStringDecoder::Utf32BE), bytes.sliced(4)));
     if (bytes.startsWith("\xFF\xFE"))
-        return decodedBy(QStringDecoder(QStringDecoder::Utf16LE), bytes.sliced(2));
+        return kept(storage, decodedBy(QStringDecoder(QStringDecoder::Utf16LE), bytes.sliced(2)));
     if (bytes.startsWith("\xFE\xFF"))
-        return decodedBy(QStringDecoder(QStringDecoder::Utf16BE), bytes.sliced(2));
+        return kept(storage, decodedBy(QStringDecoder(QStringDecoder::Utf16BE), bytes.sliced(2)));
     // UTF-16 without a mark still shows its "<?" in the first four bytes.
     if (bytes.startsWith(QByteArrayView("<\0?\0", 4)))
-        return decodedBy(QStringDecoder(QStringDecoder::Utf16LE), bytes);
+        return kept(storage, decodedBy(QStringDecoder(QStringDecoder::Utf16LE), bytes));
     if (bytes.startsWith(QByteArrayView("\0<\0?", 4)))
-        return decodedBy(QStringDecoder(QStringDecoder::Utf16BE), bytes);
+        return kept(storage, decodedBy(QStringDecoder(QStringDecoder::Utf16BE), bytes));
 
     const QByteArray declared = declaredEncoding(bytes);
     if (declared == "utf-8" || declared == "utf8")
-        return fromUtf8(bytes, true);
+        return fromUtf8(bytes, true, storage);
     if (isWesternSingleByte(declared))
-        return fromWindows1252(bytes);
+        return kept(storage, fromWindows1252(bytes));
     if (!declared.isEmpty() && !cannotHonour(declared)) {
         QStringDecoder named(declared.constData());
         if (named.isValid())
-            return decodedBy(std::move(named), bytes);
+            return kept(storage, decodedBy(std::move(named), bytes));
     }
-    return fromUtf8(bytes, false);
+    return fromUtf8(bytes, false, storage);
 }
 
 }  // namespace feedencoding

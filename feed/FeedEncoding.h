@@ -12,7 +12,9 @@ namespace feedencoding {
 // windows-1252 character where the feed declares nothing. An encoding that
 // cannot be honoured (unknown, or UTF-32 without a mark) is read as if nothing
 // were declared. Lone surrogates and characters that XML forbids become
-// U+FFFD. The cost is linear in the size of the input.
-QByteArray toUtf8(QByteArrayView bytes);
+// U+FFFD. The result is `bytes` itself (or a part, without the byte-order
+// mark) where they are clean UTF-8 already, else `storage`, which then holds
+// the decoded copy. The cost is linear in the size of the input.
+QByteArrayView toUtf8(QByteArrayView bytes, QByteArray& storage);
 
 }  // namespace feedencoding

@@ -64,8 +64,17 @@ bool mayHoldMarkup(const QByteArray& html) {
 }
 
 bool startsWithWebScheme(const QString& address) {
-    return address.startsWith(u"http://", Qt::CaseInsensitive) ||
-           address.startsWith(u"https://", Qt::CaseInsensitive);
+    // By hand: Qt's case-blind comparison costs more than the rest of a link.
+    constexpr char16_t kHttps[] = u"https://";
+    qsizetype i = 0;
+    for (; i < 8 && i < address.size(); ++i) {
+        const char16_t c = address[i].unicode();
+        const char16_t lower = (c >= u'A' && c <= u'Z') ? char16_t(c + 0x20) : c;
+        if (lower != kHttps[i])
+            break;
+    }
+    // "http" then "://" directly, or "https://".
+    return i == 8 || (i == 4 && address.size() >= 7 && QStringView(address).sliced(4, 3) == u"://");
 }
 
 bool isWebScheme(const QString& scheme) {
@@ -124,18 +133,24 @@ struct Attributes {
 class Reader {
 public:
     explicit Reader(const QUrl& feedAddress) : m_feedAddress(feedAddress) {}
-    FeedHeadlines read(const QByteArray& markup);
+    FeedHeadlines read(QByteArrayView markup);
 
 private:
     static void onStart(void* self, const xmlChar* name, const xmlChar*, const xmlChar* ns, int,
                         const xmlChar**, int count, int, const xmlChar** attributes) {
-        static_cast<Reader*>(self)->startElement(name, ns, Attributes{attributes, count});
+        auto* reader = static_cast<Reader*>(self);
+        reader->followParserDepth();
+        reader->startElement(name, ns, Attributes{attributes, count});
     }
     static void onEnd(void* self, const xmlChar*, const xmlChar*, const xmlChar*) {
-        static_cast<Reader*>(self)->endElement();
+        auto* reader = static_cast<Reader*>(self);
+        reader->followParserDepth();
+        reader->endElement();
     }
     static void onText(void* self, const xmlChar* text, int size) {
-        static_cast<Reader*>(self)->addText(reinterpret_cast<const char*>(text), size);
+        auto* reader = static_cast<Reader*>(self);
+        reader->followParserDepth();
+        reader->addText(reinterpret_cast<const char*>(text), size);
     }
     static void onFault(void* self, xmlErrorPtr) { static_cast<Reader*>(self)->countFault(); }
 
@@ -144,6 +159,7 @@ private:
     void endElement();
     void addText(const char* text, qsizetype size);
     void countFault();
+    void followParserDepth();
     void skipElement() { ++m_skipDepth; }
     std::optional<Role> roleOf(const Frame* parent, const xmlChar* name, const xmlChar* ns) const;
     static std::optional<TextKind> atomTextKind(const Attributes& attributes);
@@ -175,6 +191,15 @@ private:
 void Reader::countFault() {
     if (++m_faults == kMaxFaults)
         xmlStopParser(m_parser);
+}
+
+// A start tag that the parser cannot finish (an attribute it cannot read) is
+// reported as started but never as ended: the parser has dropped it, so the
+// reader ends it too, and stays in step with the parser's own open elements.
+void Reader::followParserDepth() {
+    const auto open = std::size_t(std::max(m_parser->nameNr, 0));
+    while (m_frames.size() + std::size_t(m_skipDepth) > open)
+        endElement();
 }
 
 std::optional<Role> Reader::roleOf(const Frame* parent, const xmlChar* name,
@@ -329,12 +354,16 @@ void Reader::enterField(Frame& frame, Role container, const Attributes& attribut
         case Role::Title:
             target = inItem ? &m_item->title : &m_channelTitle;
             break;
+        // A description stands in for a missing title only, and the first counts.
         case Role::Description:
-            m_rawTarget = &m_item->description;
+        case Role::Content: {
+            std::optional<Field>& raw =
+                frame.role == Role::Description ? m_item->description : m_item->content;
+            if (raw || (m_item->title && !m_item->title->isEmpty()))
+                return;
+            m_rawTarget = &raw;
             break;
-        case Role::Content:
-            m_rawTarget = &m_item->content;
-            break;
+        }
         case Role::Guid:
             if (attributes.value("isPermaLink").trimmed().compare(u"false", Qt::CaseInsensitive) ==
                 0)
@@ -465,9 +494,9 @@ QString Reader::resolved(const std::optional<PendingLink>& link, const QString& 
                                                                     : QString();
 }
 
-FeedHeadlines Reader::read(const QByteArray& markup) {
+FeedHeadlines Reader::read(QByteArrayView markup) {
     FeedHeadlines result;
-    m_parser = xmlCreateMemoryParserCtxt(markup.constData(), int(markup.size()));
+    m_parser = xmlCreateMemoryParserCtxt(markup.data(), int(markup.size()));
     if (!m_parser)
         return result;
     xmlSAXHandler& sax = *m_parser->sax;
@@ -519,7 +548,9 @@ FeedHeadlines Reader::read(const QByteArray& markup) {
 }  // namespace
 
 FeedHeadlines readFeed(QByteArrayView bytes, const QUrl& feedAddress) {
-    return Reader(feedAddress).read(markuprepair::repaired(feedencoding::toUtf8(bytes)));
+    QByteArray decoded, repaired;
+    return Reader(feedAddress)
+        .read(markuprepair::repaired(feedencoding::toUtf8(bytes, decoded), repaired));
 }
 
 }  // namespace headlines

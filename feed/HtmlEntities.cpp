@@ -1,7 +1,9 @@
 #include "feed/HtmlEntities.h"
 
 #include <algorithm>
-#include <array>
+#include <charconv>
+#include <cstdint>
+#include <utility>
 
 namespace htmlentities {
 namespace {
@@ -41,6 +43,16 @@ bool isAsciiAlphanumeric(char c) {
 }  // namespace
 
 std::optional<Reference> find(std::string_view text, Semicolon semicolon) {
+    if (text.empty() || !isAsciiAlphanumeric(text[0]))
+        return std::nullopt;
+    // Feeds are full of the five names of XML itself: they need no search.
+    for (const auto& [name, value] : {std::pair<std::string_view, char32_t>{"amp;", '&'},
+                                      {"lt;", '<'},
+                                      {"gt;", '>'},
+                                      {"quot;", '"'},
+                                      {"apos;", '\''}})
+        if (text[0] == name[0] && text.starts_with(name))
+            return Reference{qsizetype(name.size()), value, 0};
     std::size_t length = 0;
     while (length < text.size() && length <= kMaxNameLength && isAsciiAlphanumeric(text[length]))
         ++length;
@@ -59,10 +71,19 @@ std::optional<Reference> find(std::string_view text, Semicolon semicolon) {
     return std::nullopt;
 }
 
-void appendNumeric(QByteArray& out, const Reference& reference) {
-    out.append("&#").append(QByteArray::number(uint(reference.first))).append(';');
-    if (reference.second)
-        out.append("&#").append(QByteArray::number(uint(reference.second))).append(';');
+NumericText numeric(const Reference& reference) {
+    NumericText result{};
+    char* out = result.text;
+    for (const char32_t c : {reference.first, reference.second}) {
+        if (!c)
+            break;
+        *out++ = '&';
+        *out++ = '#';
+        out = std::to_chars(out, result.text + sizeof result.text, std::uint32_t(c)).ptr;
+        *out++ = ';';
+    }
+    result.size = out - result.text;
+    return result;
 }
 
 }  // namespace htmlentities

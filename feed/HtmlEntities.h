@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <optional>
 #include <string_view>
 
@@ -24,7 +24,12 @@ enum class Semicolon {
 // when no name with ";" does ("&copy2024" is "©2024").
 std::optional<Reference> find(std::string_view text, Semicolon semicolon);
 
-// Appends the reference as numeric ones ("&#8217;"), which every parser knows.
-void appendNumeric(QByteArray& out, const Reference& reference);
+// The reference written as numeric ones ("&#8217;"), which every parser knows.
+struct NumericText {
+    char text[24];
+    qsizetype size;
+    QByteArrayView view() const { return QByteArrayView(text, size); }
+};
+NumericText numeric(const Reference& reference);
 
 }  // namespace htmlentities

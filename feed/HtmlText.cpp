@@ -92,7 +92,7 @@ QByteArray withNumericReferences(QByteArrayView html) {
         if (out.isEmpty())
             out.reserve(html.size() + 16);
         out.append(html.sliced(copied, amp - copied));
-        htmlentities::appendNumeric(out, *found);
+        out.append(htmlentities::numeric(*found).view());
         copied = amp + 1 + found->length;
         amp = copied - 1;
     }

@@ -1,8 +1,9 @@
 #include "feed/MarkupRepair.h"
 
-#include <array>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "feed/HtmlEntities.h"
 
@@ -10,6 +11,11 @@ namespace markuprepair {
 namespace {
 
 constexpr qsizetype kMaxNumberLength = 10;
+// An end tag is matched only against this many of the innermost open elements,
+// so that a flood of end tags that match nothing costs linear time.
+constexpr std::size_t kEndTagReach = 64;
+// The XML parser gives up far above this depth; deeper elements are not tracked.
+constexpr std::size_t kMaxTrackedDepth = 1024;
 
 bool isAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -23,7 +29,20 @@ bool isHexDigit(char c) {
     return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-bool isXmlCharacter(unsigned c) {
+bool isNameStart(char c) {
+    return isAsciiLetter(c) || c == '_' || c == ':' || (c & 0x80);
+}
+
+bool isNameCharacter(char c) {
+    return isNameStart(c) || isDigit(c) || c == '-' || c == '.';
+}
+
+// Whether a "<" followed by this can start markup; "a < b" and "<3" are text.
+bool startsMarkup(char next) {
+    return isNameStart(next) || next == '/' || next == '!' || next == '?';
+}
+
+bool isXmlCharacter(std::uint64_t c) {
     if (c < 0x20)
         return c == '\t' || c == '\n' || c == '\r';
     return c < 0xD800 || (c >= 0xE000 && c < 0xFFFE) || (c >= 0x10000 && c <= 0x10FFFF);
@@ -33,177 +52,422 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// The characters that end a run of text copied as it is, outside and inside a tag.
-constexpr std::array<bool, 256> specials(bool inTag) {
-    std::array<bool, 256> table{};
-    table['<'] = table['&'] = true;
-    if (inTag)
-        table['>'] = table['"'] = table['\''] = true;
-    return table;
+// HTML elements that never hold anything, left unclosed in the HTML that feeds
+// put in their descriptions unescaped: "<br>" is read as "<br/>". (RSS has
+// its own <link> and <source>, which are not in this list.)
+bool isVoidHtmlElement(std::string_view name) {
+    static constexpr std::string_view kVoid[] = {"area",  "br",   "col",   "embed", "hr", "img",
+                                                 "input", "meta", "param", "track", "wbr"};
+    if (name.size() > 5)
+        return false;
+    for (std::string_view known : kVoid)
+        if (name == known)
+            return true;
+    return false;
 }
-constexpr std::array<bool, 256> kTextSpecial = specials(false);
-constexpr std::array<bool, 256> kTagSpecial = specials(true);
 
+struct OpenElement {
+    qsizetype nameStart;
+    qsizetype nameLength;
+    std::uint32_t hash;
+};
+
+std::uint32_t hashOf(const char* name, qsizetype length) {
+    std::uint32_t hash = 2166136261u;
+    for (qsizetype i = 0; i < length; ++i)
+        hash = (hash ^ static_cast<unsigned char>(name[i])) * 16777619u;
+    return hash;
+}
+
+// Walks the markup once. Most feeds need few changes, so the output is the
+// input with changes spliced in: the unchanged stretches are copied in one
+// piece each, and not at all when nothing changes.
 class Repair {
 public:
-    explicit Repair(const QByteArray& in) : m_in(in) { m_out.reserve(in.size() + in.size() / 16); }
+    Repair(QByteArrayView in, QByteArray& out) : m_data(in.data()), m_size(in.size()), m_out(out) {
+        m_out.clear();
+    }
 
-    QByteArray run() {
-        while (m_pos < m_in.size()) {
-            const qsizetype plain = plainRunEnd();
-            if (plain > m_pos)
-                out(QByteArrayView(m_in).sliced(m_pos, plain - m_pos));
-            m_pos = plain;
-            if (m_pos == m_in.size())
+    QByteArrayView run() {
+        while (m_pos < m_size) {
+            const qsizetype next =
+                std::min(nextOf('<', m_nextLessThan), nextOf('&', m_nextAmpersand));
+            m_pos = next;
+            if (m_pos == m_size)
                 break;
-            const char c = m_in[m_pos];
-            if (c == '<') {
-                markup();
-            } else if (c == '&') {
-                reference();
-            } else {
-                // A quote or the end of a tag.
-                if (m_inTag && (c == '"' || c == '\'')) {
-                    if (!m_quote)
-                        m_quote = c;
-                    else if (m_quote == c)
-                        m_quote = 0;
-                } else if (m_inTag && !m_quote && c == '>') {
-                    m_inTag = false;
-                }
-                out(QByteArrayView(&c, 1));
-                ++m_pos;
+            if (const qsizetype bare = bareRunEnd(m_pos); bare > m_pos) {
+                addBare(m_pos, bare);
+                m_pos = bare;
+                continue;
             }
+            if (m_data[m_pos] == '<')
+                markup();
+            else
+                reference(true);
         }
         flushBareRun();
-        return std::move(m_out);
+        if (!m_copying)
+            return QByteArrayView(m_data + m_copyFrom, m_size - m_copyFrom);
+        write(m_data + m_copyFrom, m_size - m_copyFrom);
+        m_out.truncate(m_written);
+        return m_out;
     }
 
 private:
-    qsizetype plainRunEnd() const {
-        const char* data = m_in.constData();
-        const qsizetype size = m_in.size();
-        qsizetype end = m_pos;
-        if (m_inTag) {
-            while (end < size && !kTagSpecial[static_cast<unsigned char>(data[end])])
-                ++end;
-        } else {
-            while (end < size && !kTextSpecial[static_cast<unsigned char>(data[end])])
-                ++end;
+    // Where the next `c` at or after m_pos is; each search goes on from the last.
+    qsizetype nextOf(char c, qsizetype& cached) const {
+        if (cached < m_pos) {
+            const void* found = std::memchr(m_data + m_pos, c, std::size_t(m_size - m_pos));
+            cached = found ? static_cast<const char*>(found) - m_data : m_size;
         }
-        return end;
+        return cached;
     }
 
-    // Text characters that XML wants escaped. In text, a run of them goes into
-    // one CDATA section rather than a reference each: a megabyte of "&" would
-    // otherwise cost the parser a million calls.
-    void addBare(char c) {
-        if (m_inTag) {
-            m_out.append(c == '&' ? "&#38;" : "&#60;");
-            return;
-        }
-        m_bareRun.append(c);
+    // Puts `with` in place of the input from `from` to `to`; changes come in
+    // the order of their places.
+    void replace(qsizetype from, qsizetype to, QByteArrayView with) {
+        flushBareRun();
+        splice(from, to, with);
     }
+
+    void splice(qsizetype from, qsizetype to, QByteArrayView with) {
+        if (!m_copying) {
+            // Dropping what starts the output needs no copy.
+            if (from == m_copyFrom && with.isEmpty()) {
+                m_copyFrom = to;
+                return;
+            }
+            m_copying = true;
+            m_out.resize(m_size - m_copyFrom + m_size / 16 + 64);
+        }
+        write(m_data + m_copyFrom, from - m_copyFrom);
+        write(with.data(), with.size());
+        m_copyFrom = to;
+    }
+
+    // QByteArray::append costs a call into Qt for each of the many small pieces.
+    void write(const char* text, qsizetype size) {
+        if (size == 0)
+            return;
+        if (m_written + size > m_out.size())
+            m_out.resize(std::max(m_out.size() * 2, m_written + size));
+        std::memcpy(m_out.data() + m_written, text, std::size_t(size));
+        m_written += size;
+    }
+
+    // Where a run of "&" and "<" that start nothing ends: the usual hostile
+    // text, taken in one go.
+    qsizetype bareRunEnd(qsizetype pos) const {
+        for (; pos < m_size; ++pos) {
+            const char c = m_data[pos];
+            const char next = pos + 1 < m_size ? m_data[pos + 1] : ' ';
+            if (c == '&' ? next == '#' || isAsciiLetter(next) || isDigit(next)
+                         : c != '<' || startsMarkup(next))
+                break;
+        }
+        return pos;
+    }
+
+    // Text characters that XML wants escaped. A run of them goes into one
+    // CDATA section rather than a reference each: a megabyte of "&" would
+    // otherwise cost the parser a million calls.
+    void addBare(qsizetype from, qsizetype to) {
+        if (m_bareEnd != from)
+            flushBareRun();
+        if (m_bareEnd == m_bareStart)
+            m_bareStart = from;
+        m_bareEnd = to;
+    }
+
+    void addBare(qsizetype at) { addBare(at, at + 1); }
 
     void flushBareRun() {
-        if (m_bareRun.isEmpty())
+        const qsizetype start = m_bareStart, end = m_bareEnd;
+        if (start == end)
             return;
-        if (m_bareRun.size() == 1)
-            m_out.append(m_bareRun[0] == '&' ? "&#38;" : "&#60;");
-        else
-            m_out.append("<![CDATA[").append(m_bareRun).append("]]>");
-        m_bareRun.clear();
+        m_bareStart = m_bareEnd = 0;
+        if (end - start == 1) {
+            splice(start, end, m_data[start] == '&' ? "&#38;" : "&#60;");
+        } else {
+            splice(start, start, "<![CDATA[");
+            splice(end, end, "]]>");
+        }
     }
 
-    void out(QByteArrayView text) {
-        flushBareRun();
-        m_out.append(text);
+    bool at(const char* text) const {
+        return QByteArrayView(m_data + m_pos, m_size - m_pos).startsWith(text);
     }
 
-    bool at(const char* text) const { return QByteArrayView(m_in).sliced(m_pos).startsWith(text); }
+    // Leaves the text up to and with `end` as it is, or the rest when it never comes.
+    void skipThrough(const char* end) {
+        const qsizetype found = QByteArrayView(m_data, m_size).indexOf(end, m_pos);
+        m_pos = found < 0 ? m_size : found + qsizetype(std::strlen(end));
+    }
 
-    // Copies up to and with `end`, or the rest of the text when it never comes.
-    void copyThrough(const char* end) {
-        const qsizetype found = m_in.indexOf(end, m_pos);
-        const qsizetype stop = found < 0 ? m_in.size() : found + qsizetype(std::strlen(end));
-        out(QByteArrayView(m_in).sliced(m_pos, stop - m_pos));
-        m_pos = stop;
+    void skipBlanks() {
+        while (m_pos < m_size && isBlank(m_data[m_pos]))
+            ++m_pos;
     }
 
     void markup() {
-        const char next = m_pos + 1 < m_in.size() ? m_in[m_pos + 1] : ' ';
-        const bool startsMarkup = isAsciiLetter(next) || next == '_' || next == ':' ||
-                                  next == '/' || next == '!' || next == '?' || (next & 0x80);
-        if (!startsMarkup) {
-            addBare('<');
+        const char next = m_pos + 1 < m_size ? m_data[m_pos + 1] : ' ';
+        if (!startsMarkup(next)) {
+            addBare(m_pos);
             ++m_pos;
             return;
         }
-        flushBareRun();
-        if (at("<!--"))
-            return copyThrough("-->");
-        if (at("<![CDATA["))
-            return copyThrough("]]>");
-        if (at("<?xml") && m_pos + 5 < m_in.size() &&
-            (isBlank(m_in[m_pos + 5]) || m_in[m_pos + 5] == '?')) {
-            const qsizetype end = m_in.indexOf("?>", m_pos);
-            m_pos = end < 0 ? m_in.size() : end + 2;
-            return;
+        if (next == '/')
+            return endTag();
+        if (isNameStart(next))
+            return startTag();
+        if (next == '!') {
+            if (at("<!--"))
+                return skipThrough("-->");
+            if (at("<![CDATA["))
+                return skipThrough("]]>");
+            return declaration();
         }
-        if (at("<?"))
-            return copyThrough("?>");
-        m_inTag = true;
-        m_quote = 0;
-        out("<");
-        ++m_pos;
+        if (next == '?') {
+            if (at("<?xml") && m_pos + 5 < m_size &&
+                (isBlank(m_data[m_pos + 5]) || m_data[m_pos + 5] == '?')) {
+                const qsizetype start = m_pos;
+                skipThrough("?>");
+                return replace(start, m_pos, {});
+            }
+        }
+        return skipThrough("?>");
     }
 
-    void reference() {
+    // <!DOCTYPE ...> and the like: left to the parser up to the ">" outside quotes.
+    void declaration() {
+        char quote = 0;
+        for (++m_pos; m_pos < m_size;) {
+            const char c = m_data[m_pos];
+            if (c == '<')
+                return;
+            if (c == '&') {
+                reference(false);
+                continue;
+            }
+            ++m_pos;
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                return;
+            }
+        }
+    }
+
+    void startTag() {
+        const qsizetype nameStart = m_pos + 1;
+        m_pos = nameStart;
+        while (m_pos < m_size && isNameCharacter(m_data[m_pos]))
+            ++m_pos;
+        const OpenElement element{nameStart, m_pos - nameStart,
+                                  hashOf(m_data + nameStart, m_pos - nameStart)};
+        const bool isVoid =
+            isVoidHtmlElement(std::string_view(m_data + nameStart, std::size_t(m_pos - nameStart)));
+        while (true) {
+            const qsizetype blanks = m_pos;
+            skipBlanks();
+            if (m_pos == m_size)
+                return;  // cut off: the parser ends the feed here
+            const char c = m_data[m_pos];
+            if (c == '>') {
+                ++m_pos;
+                if (isVoid)
+                    return replace(m_pos - 1, m_pos, "/>");
+                return open(element);
+            }
+            if (c == '/' && m_pos + 1 < m_size && m_data[m_pos + 1] == '>') {
+                m_pos += 2;
+                return;
+            }
+            if (c == '<') {
+                // A tag cut short ends where the next one starts.
+                replace(m_pos, m_pos, isVoid ? "/>" : ">");
+                if (!isVoid)
+                    open(element);
+                return;
+            }
+            if (!isNameStart(c)) {
+                replace(m_pos, m_pos + 1, {});
+                ++m_pos;
+                continue;
+            }
+            if (m_pos == blanks)
+                replace(m_pos, m_pos, " ");
+            attribute();
+        }
+    }
+
+    void attribute() {
+        while (m_pos < m_size && isNameCharacter(m_data[m_pos]))
+            ++m_pos;
+        skipBlanks();
+        if (m_pos == m_size)
+            return;
+        if (m_data[m_pos] != '=')
+            return replace(m_pos, m_pos, "=\"\"");
+        ++m_pos;
+        skipBlanks();
+        if (m_pos == m_size)
+            return;
+        const char quote = m_data[m_pos];
+        if (quote == '"' || quote == '\'') {
+            for (++m_pos; m_pos < m_size;) {
+                const char c = m_data[m_pos];
+                if (c == quote) {
+                    ++m_pos;
+                    return;
+                }
+                if (c == '&') {
+                    reference(false);
+                    continue;
+                }
+                if (c == '<')
+                    replace(m_pos, m_pos + 1, "&#60;");
+                ++m_pos;
+            }
+            return;
+        }
+        // Unquoted, as HTML allows: up to a blank or the end of the tag.
+        replace(m_pos, m_pos, "\"");
+        while (m_pos < m_size) {
+            const char c = m_data[m_pos];
+            if (isBlank(c) || c == '>' || c == '<')
+                break;
+            if (c == '&') {
+                reference(false);
+                continue;
+            }
+            if (c == '"')
+                replace(m_pos, m_pos + 1, "&#34;");
+            ++m_pos;
+        }
+        replace(m_pos, m_pos, "\"");
+    }
+
+    void open(const OpenElement& element) {
+        if (m_open.size() < kMaxTrackedDepth)
+            m_open.push_back(element);
+    }
+
+    void endTag() {
+        const qsizetype start = m_pos;
+        const qsizetype nameStart = m_pos + 2;
+        qsizetype nameEnd = nameStart;
+        while (nameEnd < m_size && isNameCharacter(m_data[nameEnd]))
+            ++nameEnd;
+        if (nameEnd == nameStart || !isNameStart(m_data[nameStart])) {
+            addBare(m_pos);
+            ++m_pos;
+            return;
+        }
+        m_pos = nameEnd;
+        skipBlanks();
+        const bool clean = m_pos < m_size && m_data[m_pos] == '>';
+        if (!clean) {
+            // What follows the name up to the ">" means nothing.
+            while (m_pos < m_size && m_data[m_pos] != '>' && m_data[m_pos] != '<')
+                ++m_pos;
+        }
+        if (m_pos < m_size && m_data[m_pos] == '>')
+            ++m_pos;
+
+        const qsizetype length = nameEnd - nameStart;
+        const std::uint32_t hash = hashOf(m_data + nameStart, length);
+        const std::size_t reach = std::min(m_open.size(), kEndTagReach);
+        std::size_t found = m_open.size();
+        for (std::size_t i = m_open.size(); i > m_open.size() - reach; --i) {
+            const OpenElement& element = m_open[i - 1];
+            if (element.hash == hash && element.nameLength == length &&
+                std::memcmp(m_data + element.nameStart, m_data + nameStart, std::size_t(length)) ==
+                    0) {
+                found = i - 1;
+                break;
+            }
+        }
+        if (found == m_open.size())
+            return replace(start, m_pos, {});
+        if (found + 1 < m_open.size()) {
+            m_closing.clear();
+            for (std::size_t i = m_open.size(); i > found + 1; --i) {
+                const OpenElement& inner = m_open[i - 1];
+                m_closing.append("</")
+                    .append(m_data + inner.nameStart, inner.nameLength)
+                    .append('>');
+            }
+            replace(start, start, m_closing);
+        }
+        m_open.resize(found);
+        if (!clean) {
+            m_closing.clear();
+            m_closing.append("</").append(m_data + nameStart, length).append('>');
+            replace(start, m_pos, m_closing);
+        }
+    }
+
+    // The "&" at m_pos: a reference is made numeric, a bare "&" escaped.
+    void reference(bool inText) {
         const qsizetype start = m_pos + 1;
-        qsizetype end = start;
-        if (end < m_in.size() && m_in[end] == '#') {
+        if (start < m_size && m_data[start] == '#') {
             const bool hex =
-                end + 1 < m_in.size() && (m_in[end + 1] == 'x' || m_in[end + 1] == 'X');
-            end += hex ? 2 : 1;
-            const qsizetype digits = end;
-            while (end < m_in.size() && end - digits < kMaxNumberLength &&
-                   (hex ? isHexDigit(m_in[end]) : isDigit(m_in[end])))
+                start + 1 < m_size && (m_data[start + 1] == 'x' || m_data[start + 1] == 'X');
+            const qsizetype digits = start + (hex ? 2 : 1);
+            qsizetype end = digits;
+            std::uint64_t value = 0;
+            while (end < m_size && end - digits < kMaxNumberLength &&
+                   (hex ? isHexDigit(m_data[end]) : isDigit(m_data[end]))) {
+                const char d = m_data[end];
+                value = value * (hex ? 16 : 10) +
+                        std::uint64_t(isDigit(d) ? d - '0' : (d | 0x20) - 'a' + 10);
                 ++end;
-            if (end > digits && end < m_in.size() && m_in[end] == ';') {
-                bool ok = false;
-                const uint value = m_in.mid(digits, end - digits).toUInt(&ok, hex ? 16 : 10);
-                if (ok && isXmlCharacter(value))
-                    out(QByteArrayView(m_in).sliced(m_pos, end + 1 - m_pos));
-                else
-                    out("&#xFFFD;");
+            }
+            if (end > digits && end < m_size && m_data[end] == ';') {
+                if (!isXmlCharacter(value))
+                    replace(m_pos, end + 1, "&#xFFFD;");
                 m_pos = end + 1;
                 return;
             }
         } else {
-            const std::string_view rest(m_in.constData() + start, std::size_t(m_in.size() - start));
+            const std::string_view rest(m_data + start, std::size_t(m_size - start));
             if (const auto found = htmlentities::find(rest, htmlentities::Semicolon::Required)) {
-                flushBareRun();
-                htmlentities::appendNumeric(m_out, *found);
-                m_pos = start + found->length;
+                const qsizetype end = start + found->length;
+                replace(m_pos, end, htmlentities::numeric(*found).view());
+                m_pos = end;
                 return;
             }
         }
-        addBare('&');
+        if (inText)
+            addBare(m_pos);
+        else
+            replace(m_pos, m_pos + 1, "&#38;");
         ++m_pos;
     }
 
-    const QByteArray& m_in;
-    QByteArray m_out;
+    const char* m_data;
+    qsizetype m_size;
+    QByteArray& m_out;
     qsizetype m_pos = 0;
-    bool m_inTag = false;  // between the "<" and ">" of a tag
-    char m_quote = 0;      // the quote of the attribute value being copied
-    QByteArray m_bareRun;  // bare "&" and "<" not yet written
+    qsizetype m_copyFrom = 0;  // the input up to here is in m_out, or dropped
+    bool m_copying = false;    // whether anything changed, so that m_out is the output
+    qsizetype m_written = 0;   // how much of m_out is written
+    qsizetype m_nextLessThan = -1;
+    qsizetype m_nextAmpersand = -1;
+    qsizetype m_bareStart = 0;  // bare "&" and "<" not yet escaped
+    qsizetype m_bareEnd = 0;
+    std::vector<OpenElement> m_open;
+    QByteArray m_closing;
 };
 
 }  // namespace
 
-QByteArray repaired(const QByteArray& utf8) {
-    return Repair(utf8).run();
+QByteArrayView repaired(QByteArrayView utf8, QByteArray& storage) {
+    return Repair(utf8, storage).run();
 }
 
 }  // namespace markuprepair

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 // Mends the faults that real feeds are full of before the XML parser sees them,
 // so that a fault costs the reader nothing but itself.
@@ -12,11 +13,19 @@ namespace markuprepair {
 //   once it has met a fault, libxml2 drops every named reference that follows,
 //   even &amp;, and it does not know the HTML names at all;
 // - a "<" that can start no markup ("a < b", "<3") written as "&#60;";
+// - start tags made well-formed as HTML parsers read them: unquoted attribute
+//   values quoted, a lone attribute name given an empty value, stray
+//   characters dropped, a tag cut short by the next one closed;
+// - an end tag that names an element further out closing the elements opened
+//   inside it, and an end tag that names no open element dropped, so that an
+//   unclosed <p> or <b> ends with its parent instead of swallowing what follows;
 // - XML declarations removed: the text is UTF-8 by now, and a declaration
 //   after a comment would stop the parser;
 // - character references to characters that XML forbids made U+FFFD.
 // Comments, CDATA sections and processing instructions are copied unchanged.
+// The result is a part of `utf8` where nothing but a leading declaration had to
+// change (no copy is made), else `storage`, which then holds the mended copy.
 // The cost is linear in the size of the input.
-QByteArray repaired(const QByteArray& utf8);
+QByteArrayView repaired(QByteArrayView utf8, QByteArray& storage);
 
 }  // namespace markuprepair

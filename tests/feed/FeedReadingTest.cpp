@@ -163,6 +163,34 @@ INSTANTIATE_TEST_SUITE_P(
                  "<none>",
                  {"A", "B"},
                  {"https://a.example/", ""}},
+        ReadCase{"unclosed_elements_end_with_their_parent",
+                 rss("<item><description><p>text</description><link>http://a/</link></item>"
+                     "<item><title>Storm <b>warning</title><link>https://s.example/</link></item>"
+                     "<item><title>a <b</title><link>https://c.example/</link></item>"
+                     "<item><description><p>Hi <img src=x.jpg alt>there<br></p></description>"
+                     "<guid>https://i.example/</guid></item>"),
+                 "<none>",
+                 {"text", "Storm warning", "a", "Hi there"},
+                 {"http://a/", "https://s.example/", "https://c.example/", "https://i.example/"}},
+        ReadCase{"many_unclosed_line_breaks",
+                 rss("<item><description>" + QByteArray("a<br>").repeated(300) +
+                     "</description><link>https://b.example/</link></item>"
+                     "<item><title>After</title></item>"),
+                 "<none>",
+                 {QString("a ").repeated(60).trimmed() + QChar(0x2026), "After"},
+                 {"https://b.example/", ""}},
+        ReadCase{"stray_end_tags_change_nothing",
+                 rss("<title>C</title></p><item><title>A</b></title></span>"
+                     "<link>https://a.example/</link></item></div><item><title>B</title></item>"),
+                 "C",
+                 {"A", "B"},
+                 {"https://a.example/", ""}},
+        ReadCase{"truncated_inside_unclosed_elements",
+                 "<rss><channel><title>C</title><item><title>A <i>one</title>"
+                 "<link>https://a.example/</link></item><item><description><p>Two <b>t",
+                 "C",
+                 {"A one", "Two t"},
+                 {"https://a.example/", ""}},
         ReadCase{"doctype_and_processing_instructions",
                  "<?xml version=\"1.0\"?><?xml-stylesheet href=\"s.xsl\"?><!DOCTYPE rss [<!ENTITY "
                  "x \"<item><title>Injected</title></item>\">]><rss><channel><title>C &x;</title>"
@@ -348,8 +376,14 @@ TEST(FeedReadingLengths, HostileInputStillReads) {
     const QByteArray lessThans = item(QByteArray("<").repeated(500000) + "x");
     EXPECT_EQ(headlines::readFeed(lessThans).items.size(), 1u);
     const QByteArray nested =
-        rss("<item><title>A</title></item>" + QByteArray("<a>").repeated(100000));
+        rss("<item><title>A</title></item>" + QByteArray("<a>").repeated(100000) +
+            QByteArray("</b>").repeated(100000));
     EXPECT_EQ(headlines::readFeed(nested).items.size(), 1u);
+    const QByteArray unmatched =
+        rss("<item><title>A" + QByteArray("</b>").repeated(100000) + "</title></item>");
+    const auto feed = headlines::readFeed(unmatched);
+    ASSERT_EQ(feed.items.size(), 1u);
+    EXPECT_EQ(feed.items[0].caption, "A");
 }
 
 }  // namespace
