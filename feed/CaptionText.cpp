@@ -27,29 +27,13 @@ void CaptionText::add(QStringView text) {
 }
 
 void CaptionText::addUtf8(const char* text, qsizetype size) {
-    if (const qsizetype wanted = m_text.size() + std::min(size, kKeptLength) + 1;
-        m_text.capacity() < wanted)
-        m_text.reserve(wanted);
+    if (m_text.isEmpty())
+        m_text.reserve(std::min(size, kKeptLength) + 1);
     qsizetype pos = 0;
     while (pos < size && !isFull()) {
         // ASCII needs no decoding; other runs are decoded as far as they can be kept.
-        const auto byte = static_cast<unsigned char>(text[pos]);
-        if (byte < 0x80) {
-            // A word of printable ASCII goes in whole.
-            qsizetype end = pos;
-            while (end < size && text[end] > 0x20 && text[end] < 0x7F)
-                ++end;
-            if (end == pos) {
-                addCharacter(byte);
-                ++pos;
-                continue;
-            }
-            if (m_pendingBlank)
-                m_text.append(u' ');
-            m_pendingBlank = false;
-            m_text.append(
-                QLatin1StringView(text + pos, std::min(end - pos, kKeptLength - m_text.size())));
-            pos = end;
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            pos = addAscii(text, pos, size);
             continue;
         }
         qsizetype end = pos + 1;
@@ -60,6 +44,28 @@ void CaptionText::addUtf8(const char* text, qsizetype size) {
         add(QString::fromUtf8(text + pos, wanted));
         pos = end;
     }
+}
+
+// ASCII, the bulk of most feeds, goes in without a call into Qt per character.
+qsizetype CaptionText::addAscii(const char* text, qsizetype pos, qsizetype size) {
+    char16_t buffer[256];
+    qsizetype length = 0;
+    const qsizetype room = std::min<qsizetype>(kKeptLength - m_text.size(), 254);
+    for (; pos < size && length < room; ++pos) {
+        const auto c = static_cast<unsigned char>(text[pos]);
+        if (c >= 0x80)
+            break;
+        if (c <= 0x20 || c == 0x7F) {
+            m_pendingBlank = length > 0 || !m_text.isEmpty();
+            continue;
+        }
+        if (m_pendingBlank)
+            buffer[length++] = u' ';
+        m_pendingBlank = false;
+        buffer[length++] = c;
+    }
+    m_text.append(QStringView(buffer, length));
+    return pos;
 }
 
 void CaptionText::addBreak() {

@@ -23,6 +23,7 @@ public:
 
 private:
     void addCharacter(char16_t c);
+    qsizetype addAscii(const char* text, qsizetype pos, qsizetype size);
 
     QString m_text;
     bool m_pendingBlank = false;

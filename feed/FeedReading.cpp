@@ -108,6 +108,13 @@ struct PendingItem {
     std::optional<PendingLink> guid;
 };
 
+// What an item leaves once it ends: its link waits for the channel's, which
+// relative links may need and which may come after the items.
+struct FinishedItem {
+    QString caption;
+    std::optional<PendingLink> link;
+};
+
 struct Attributes {
     const xmlChar** values;  // five pointers each: name, prefix, namespace, value, value end
     int count;
@@ -184,7 +191,7 @@ private:
     std::optional<QString> m_channelTitle;
     std::optional<PendingLink> m_channelLink;
     std::optional<PendingItem> m_item;
-    std::vector<PendingItem> m_items;
+    std::vector<FinishedItem> m_items;
     HtmlText m_html;
 };
 
@@ -473,8 +480,16 @@ void Reader::finishField(Frame& frame) {
 }
 
 void Reader::finishItem() {
-    if (m_item)
-        m_items.push_back(std::move(*m_item));
+    if (!m_item)
+        return;
+    PendingItem& item = *m_item;
+    QString caption = item.title.value_or(QString());
+    if (caption.isEmpty() && item.description)
+        caption = captiontext::summary(textOf(*item.description));
+    if (caption.isEmpty() && item.content)
+        caption = captiontext::summary(textOf(*item.content));
+    m_items.push_back(
+        FinishedItem{captiontext::cut(caption), std::move(item.link ? item.link : item.guid)});
     m_item.reset();
 }
 
@@ -494,9 +509,27 @@ QString Reader::resolved(const std::optional<PendingLink>& link, const QString& 
                                                                     : QString();
 }
 
+// The markup handed to the parser piece by piece, as a file would be: a
+// parser made on memory first copies all of it, and a large feed then costs
+// the time to touch that much fresh memory.
+struct MarkupSource {
+    QByteArrayView rest;
+
+    static int read(void* self, char* buffer, int size) {
+        QByteArrayView& rest = static_cast<MarkupSource*>(self)->rest;
+        const qsizetype taken = std::min<qsizetype>(size, rest.size());
+        if (taken > 0)
+            std::memcpy(buffer, rest.data(), std::size_t(taken));
+        rest = rest.sliced(taken);
+        return int(taken);
+    }
+};
+
 FeedHeadlines Reader::read(QByteArrayView markup) {
     FeedHeadlines result;
-    m_parser = xmlCreateMemoryParserCtxt(markup.data(), int(markup.size()));
+    MarkupSource source{markup};
+    m_parser = xmlCreateIOParserCtxt(nullptr, nullptr, MarkupSource::read, nullptr, &source,
+                                     XML_CHAR_ENCODING_NONE);
     if (!m_parser)
         return result;
     xmlSAXHandler& sax = *m_parser->sax;
@@ -529,15 +562,10 @@ FeedHeadlines Reader::read(QByteArrayView markup) {
     result.channelTitle = m_channelTitle;
     result.channelLink = resolved(m_channelLink, QString());
     result.items.reserve(m_items.size());
-    for (PendingItem& item : m_items) {
+    for (FinishedItem& item : m_items) {
         Headline headline;
-        headline.caption = item.title.value_or(QString());
-        if (headline.caption.isEmpty() && item.description)
-            headline.caption = captiontext::summary(textOf(*item.description));
-        if (headline.caption.isEmpty() && item.content)
-            headline.caption = captiontext::summary(textOf(*item.content));
-        headline.caption = captiontext::cut(headline.caption);
-        headline.link = resolved(item.link ? item.link : item.guid, result.channelLink);
+        headline.caption = std::move(item.caption);
+        headline.link = resolved(item.link, result.channelLink);
         result.items.push_back(std::move(headline));
     }
     if (result.channelTitle)

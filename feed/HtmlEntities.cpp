@@ -71,8 +71,8 @@ std::optional<Reference> find(std::string_view text, Semicolon semicolon) {
     return std::nullopt;
 }
 
-NumericText numeric(const Reference& reference) {
-    NumericText result{};
+ReferenceText numeric(const Reference& reference) {
+    ReferenceText result{};
     char* out = result.text;
     for (const char32_t c : {reference.first, reference.second}) {
         if (!c)
@@ -81,6 +81,36 @@ NumericText numeric(const Reference& reference) {
         *out++ = '#';
         out = std::to_chars(out, result.text + sizeof result.text, std::uint32_t(c)).ptr;
         *out++ = ';';
+    }
+    result.size = out - result.text;
+    return result;
+}
+
+}  // namespace htmlentities
+
+namespace htmlentities {
+
+ReferenceText utf8(const Reference& reference) {
+    ReferenceText result{};
+    char* out = result.text;
+    for (const char32_t c : {reference.first, reference.second}) {
+        if (c < 0x80) {
+            if (!c)
+                break;
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else {
+            *out++ = char(0xF0 | (c >> 18));
+            *out++ = char(0x80 | ((c >> 12) & 0x3F));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        }
     }
     result.size = out - result.text;
     return result;

@@ -24,12 +24,14 @@ enum class Semicolon {
 // when no name with ";" does ("&copy2024" is "©2024").
 std::optional<Reference> find(std::string_view text, Semicolon semicolon);
 
-// The reference written as numeric ones ("&#8217;"), which every parser knows.
-struct NumericText {
+struct ReferenceText {
     char text[24];
     qsizetype size;
     QByteArrayView view() const { return QByteArrayView(text, size); }
 };
-NumericText numeric(const Reference& reference);
+// The reference written as numeric ones ("&#8217;"), which every parser knows.
+ReferenceText numeric(const Reference& reference);
+// The characters themselves, in UTF-8.
+ReferenceText utf8(const Reference& reference);
 
 }  // namespace htmlentities

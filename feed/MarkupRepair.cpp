@@ -411,7 +411,8 @@ private:
         }
     }
 
-    // The "&" at m_pos: a reference is made numeric, a bare "&" escaped.
+    // The "&" at m_pos: a named reference is written as its characters where
+    // they are plain text, else as numbers; a bare "&" is escaped.
     void reference(bool inText) {
         const qsizetype start = m_pos + 1;
         if (start < m_size && m_data[start] == '#') {
@@ -437,7 +438,13 @@ private:
             const std::string_view rest(m_data + start, std::size_t(m_size - start));
             if (const auto found = htmlentities::find(rest, htmlentities::Semicolon::Required)) {
                 const qsizetype end = start + found->length;
-                replace(m_pos, end, htmlentities::numeric(*found).view());
+                // Characters save the parser a reference each; "&" and "<" never
+                // are plain, nor ">" after "]]", which would end a CDATA section.
+                const bool plain = inText && found->first != '&' && found->first != '<' &&
+                                   !(found->first == '>' && m_pos > 0 && m_data[m_pos - 1] == ']');
+                replace(m_pos, end,
+                        plain ? htmlentities::utf8(*found).view()
+                              : htmlentities::numeric(*found).view());
                 m_pos = end;
                 return;
             }

@@ -224,6 +224,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "<none>",
                  {"caf\u00e9 au lait \u00a92024 a b", "\u00acit; \u2209 &x \u00a9 <b>"},
                  {"", ""}},
+        ReadCase{"named_characters_next_to_markup",
+                 rss("<item><title>x]]&gt;y &quot;q&quot; &lt;i&gt;z&lt;/i&gt; &amp;amp;</title>"
+                     "<link>https://a.example/?q=&quot;&gt;&lt;</link></item>"),
+                 "<none>",
+                 {"x]]>y \"q\" z &"},
+                 {"https://a.example/?q=\"><"}},
         ReadCase{"unknown_names_and_links_stay",
                  rss("<item><title>&madeup; &check &Bfr;</title>"
                      "<link>https://a.example/?x=1&copy=2&amp;y=&check;</link></item>"),
