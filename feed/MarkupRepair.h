@@ -8,14 +8,16 @@
 namespace markuprepair {
 
 // UTF-8 markup with:
-// - every named reference (&amp;, &nbsp;, &eacute;) written as the number of
-//   its character, and a bare "&" (one that starts no reference) as "&#38;":
+// - every named reference (&amp;, &nbsp;, &eacute;) written as its character
+//   in text, as its number inside tags and where the character would be
+//   markup, and a bare "&" (one that starts no reference) as "&#38;":
 //   once it has met a fault, libxml2 drops every named reference that follows,
 //   even &amp;, and it does not know the HTML names at all;
 // - a "<" that can start no markup ("a < b", "<3") written as "&#60;";
 // - start tags made well-formed as HTML parsers read them: unquoted attribute
 //   values quoted, a lone attribute name given an empty value, stray
-//   characters dropped, a tag cut short by the next one closed;
+//   characters dropped, a tag cut short by the next one closed, and an HTML
+//   element that holds nothing (<br>, <img>) closed at once;
 // - an end tag that names an element further out closing the elements opened
 //   inside it, and an end tag that names no open element dropped, so that an
 //   unclosed <p> or <b> ends with its parent instead of swallowing what follows;
