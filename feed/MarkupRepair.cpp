@@ -391,8 +391,11 @@ private:
                 break;
             }
         }
-        if (found == m_open.size())
-            return replace(start, m_pos, {});
+        if (found == m_open.size()) {
+            if (m_open.empty() || (clean && !isBrokenNameOf(m_open.back(), nameStart, length)))
+                return replace(start, m_pos, {});
+            found = m_open.size() - 1;
+        }
         if (found + 1 < m_open.size()) {
             m_closing.clear();
             for (std::size_t i = m_open.size(); i > found + 1; --i) {
@@ -403,12 +406,24 @@ private:
             }
             replace(start, start, m_closing);
         }
-        m_open.resize(found);
         if (!clean) {
+            const OpenElement& closed = m_open[found];
             m_closing.clear();
-            m_closing.append("</").append(m_data + nameStart, length).append('>');
+            m_closing.append("</").append(m_data + closed.nameStart, closed.nameLength).append('>');
             replace(start, m_pos, m_closing);
         }
+        m_open.resize(found);
+    }
+
+    // Whether an end tag that names no open element most likely ends the
+    // current one all the same, as the XML parser would take it: when one
+    // name starts the other ("<lastBui"ldDate>" ... "</lastBuildDate>"). A
+    // broken end tag ("</tit" cut off, "</g"enerator>") is taken so as well.
+    // Any other is a stray one (a "</p>" with no "<p>") and means nothing.
+    bool isBrokenNameOf(const OpenElement& current, qsizetype nameStart, qsizetype length) const {
+        const qsizetype shorter = std::min(current.nameLength, length);
+        return std::memcmp(m_data + current.nameStart, m_data + nameStart, std::size_t(shorter)) ==
+               0;
     }
 
     // The "&" at m_pos: a named reference is written as its characters where

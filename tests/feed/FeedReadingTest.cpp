@@ -179,6 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "<none>",
                  {QString("a ").repeated(60).trimmed() + QChar(0x2026), "After"},
                  {"https://b.example/", ""}},
+        ReadCase{"broken_end_tag_ends_the_current_element",
+                 rss("<title>C</title><generator>x</g\"enerator><managingEditor>y</manag<br>"
+                     "ingEditor><lastBui\"ldDate>z</lastBuildDate><item><title>A</tit le>"
+                     "<link>https://a.example/</link></item>"),
+                 "C",
+                 {"A"},
+                 {"https://a.example/"}},
         ReadCase{"stray_end_tags_change_nothing",
                  rss("<title>C</title></p><item><title>A</b></title></span>"
                      "<link>https://a.example/</link></item></div><item><title>B</title></item>"),
