@@ -5,22 +5,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "feed/CaptionText.h"
 #include "feed/FeedReading.h"
 
 namespace {
 
-bool hasLoneSurrogate(const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (text[i].isSurrogate())
-            return true;
-    }
-    return false;
-}
-
 void check(const QString& text) {
-    if (hasLoneSurrogate(text) || text.size() > 254)
+    if (captiontext::hasLoneSurrogate(text) || text.size() > captiontext::kMaxCaptionLength)
         std::abort();
 }
 
@@ -33,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(feed.channelTitle.value_or(QString()));
     for (const headlines::Headline& item : feed.items) {
         check(item.caption);
-        if (hasLoneSurrogate(item.link))
+        if (captiontext::hasLoneSurrogate(item.link))
             std::abort();
     }
     return 0;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 
+#include "feed/CaptionText.h"
 #include "feed/FeedReading.h"
 #include "tests/support/TempFolder.h"
 
@@ -12,16 +13,6 @@ namespace {
 
 headlines::FeedHeadlines headlinesOf(const QString& name) {
     return headlines::readFeed(corpusFile(name));
-}
-
-bool hasLoneSurrogate(const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (text[i].isSurrogate())
-            return true;
-    }
-    return false;
 }
 
 TEST(Corpus, EveryFeedGivesCleanCaptions) {
@@ -35,7 +26,7 @@ TEST(Corpus, EveryFeedGivesCleanCaptions) {
             EXPECT_FALSE(item.caption.contains("<![CDATA[")) << qPrintable(name);
             EXPECT_FALSE(item.caption.contains("&amp;")) << qPrintable(name);
             EXPECT_FALSE(item.caption.contains('\n')) << qPrintable(name);
-            EXPECT_FALSE(hasLoneSurrogate(item.caption)) << qPrintable(name);
+            EXPECT_FALSE(captiontext::hasLoneSurrogate(item.caption)) << qPrintable(name);
             EXPECT_LE(item.caption.size(), 254) << qPrintable(name);
             EXPECT_EQ(item.caption, item.caption.trimmed()) << qPrintable(name);
             EXPECT_TRUE(item.link.isEmpty() || item.link.startsWith("http")) << qPrintable(name);

@@ -3,6 +3,7 @@
 
 #include "tests/support/QtPrinting.h"
 
+#include "feed/CaptionText.h"
 #include "feed/FeedReading.h"
 
 namespace {
@@ -352,16 +353,6 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"control_characters", item("a\x01\x02 b"), "a b"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-bool hasLoneSurrogate(const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (text[i].isSurrogate())
-            return true;
-    }
-    return false;
-}
-
 TEST(FeedReadingLengths, CaptionsAreCutWithoutHalfCharacters) {
     const QByteArray emoji = "\xF0\x9F\x98\x80";  // one character, two UTF-16 units
     const QByteArray longTitle = "x" + emoji.repeated(300);
@@ -369,7 +360,7 @@ TEST(FeedReadingLengths, CaptionsAreCutWithoutHalfCharacters) {
     const auto feed = headlines::readFeed(item(longTitle));
     ASSERT_EQ(feed.items.size(), 1u);
     EXPECT_LE(feed.items[0].caption.size(), 254);
-    EXPECT_FALSE(hasLoneSurrogate(feed.items[0].caption));
+    EXPECT_FALSE(captiontext::hasLoneSurrogate(feed.items[0].caption));
 
     const auto described = headlines::readFeed("<rss><channel><item><description>" + longWords +
                                                "</description></item></channel></rss>");
@@ -377,8 +368,8 @@ TEST(FeedReadingLengths, CaptionsAreCutWithoutHalfCharacters) {
     const QString summary = described.items[0].caption;
     EXPECT_LE(summary.size(), 120);
     EXPECT_TRUE(summary.endsWith(QChar(0x2026)));
-    EXPECT_FALSE(hasLoneSurrogate(summary)) << summary.toStdString();
-    EXPECT_FALSE(hasLoneSurrogate(
+    EXPECT_FALSE(captiontext::hasLoneSurrogate(summary)) << summary.toStdString();
+    EXPECT_FALSE(captiontext::hasLoneSurrogate(
         headlines::readFeed(QByteArray("\xFF\xFE\x00\xD8", 4)).channelTitle.value_or("")));
 }
 
