@@ -220,9 +220,13 @@ TEST_F(DownloadHttp, ModalLoopLongerThanTheStallTimeoutDoesNotBreakTheTransfer) 
     });
     watcher.start();
 
-    EXPECT_TRUE(DownloadAFile(m_target, url(QStringLiteral("/body/5242880?case=modal")), kFast));
+    // Long enough that the watcher sees the transfer running on any machine:
+    // over loopback a few megabytes can arrive between two of its ticks.
+    const qsizetype size = 20 * 1024 * 1024;
+    EXPECT_TRUE(
+        DownloadAFile(m_target, url(QStringLiteral("/body/%1?case=modal").arg(size)), kFast));
     EXPECT_TRUE(modalRan);
-    EXPECT_EQ(m_folder.read(QStringLiteral("feed.xml")), patternBytes(5242880));
+    EXPECT_EQ(m_folder.read(QStringLiteral("feed.xml")), patternBytes(size));
 }
 
 TEST_F(DownloadHttp, TargetThatCannotBeWrittenGivesFalse) {
