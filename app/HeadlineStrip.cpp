@@ -1,6 +1,7 @@
 #include "app/HeadlineStrip.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRawFont>
@@ -8,6 +9,7 @@
 #include <optional>
 
 #include "app/ScrollPlan.h"
+#include "app/StripSurface.h"
 #include "platform/Twips.h"
 
 HeadlineStrip::HeadlineStrip(QWidget* parent) : QWidget(parent) {
@@ -20,6 +22,30 @@ HeadlineStrip::HeadlineStrip(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
+    // A window of its own, for the strip to draw itself into (see showEvent).
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        setAttribute(Qt::WA_NativeWindow);
+}
+
+HeadlineStrip::~HeadlineStrip() = default;
+
+void HeadlineStrip::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_surface || !testAttribute(Qt::WA_NativeWindow))
+        return;
+    m_surface = StripSurface::create(*this, [this](auto labels, int left, QSize size, qreal ratio) {
+        return paintedLabels(labels, left, size, ratio);
+    });
+    if (!m_surface)
+        return;
+    m_surface->setBackground(m_background);
+    // Qt sends the paint events on, and leaves the pixels to us.
+    setAttribute(Qt::WA_PaintOnScreen);
+    repaintAll();
+}
+
+QPaintEngine* HeadlineStrip::paintEngine() const {
+    return m_surface ? nullptr : QWidget::paintEngine();
 }
 
 int HeadlineStrip::textWidth(const QString& caption, bool bold) {
@@ -57,6 +83,8 @@ QFont HeadlineStrip::labelFont(bool bold) const {
 
 void HeadlineStrip::setBackground(const QColor& colour) {
     m_background = colour;
+    if (m_surface)
+        m_surface->setBackground(colour);
     repaintAll();
 }
 
@@ -71,6 +99,8 @@ void HeadlineStrip::resizeLabels(int count) {
     m_exactMeasureBudget = kExactMeasureBudget;
     m_extents.resize(size, {0, 0});
     m_drawn.resize(size);
+    if (m_surface)
+        m_surface->forgetAllLabels();
     repaintAll();
     emit chainReset();
 }
@@ -82,6 +112,8 @@ void HeadlineStrip::setLabel(int index, const QString& caption, const QColor& co
     drawn.text = QStaticText();  // laid out when it first comes into view
     drawn.pixelWidth = textWidth(caption, bold);
     m_extents[i].width = twips::fromPixels(drawn.pixelWidth);
+    if (m_surface)
+        m_surface->forgetLabel(index);
     repaintAll();
 }
 
@@ -95,6 +127,8 @@ void HeadlineStrip::setLabelColour(int index, const QColor& colour) {
     if (label.colour == colour)
         return;
     label.colour = colour;
+    if (m_surface)
+        m_surface->forgetLabel(index);
     const Drawn& drawn = m_drawn[std::size_t(index)];
     if (isVisibleAt(drawn.pixelLeft, drawn.pixelWidth))
         update(drawn.pixelLeft, 0, drawn.pixelWidth, height());
@@ -120,13 +154,21 @@ void HeadlineStrip::positionsChanged() {
         if (!isVisibleAt(now, drawn.pixelWidth) && !isVisibleAt(drawn.pixelLeft, drawn.pixelWidth))
             continue;
         if (shift && *shift != now - drawn.pixelLeft) {
-            repaintAll();  // the labels moved apart, as when label 0 comes back
+            // The labels moved apart, as when label 0 comes back.
+            if (m_surface)
+                drawOnSurface();
+            else
+                repaintAll();
             return;
         }
         shift = now - drawn.pixelLeft;
     }
     if (!shift || *shift == 0)
         return;
+    if (m_surface) {
+        drawOnSurface();
+        return;
+    }
     for (int i = 0; i < labelCount(); ++i)
         m_drawn[std::size_t(i)].pixelLeft = pixelLeftOf(i);
     // Moves the pixels (and any region still waiting for its paint) and asks
@@ -145,7 +187,50 @@ int HeadlineStrip::labelAt(QPoint point) const {
     return -1;
 }
 
+void HeadlineStrip::drawLabel(QPainter& painter, int index, int left) {
+    const Label& label = m_labels[std::size_t(index)];
+    QStaticText& text = m_drawn[std::size_t(index)].text;
+    if (text.text().isEmpty() && !label.caption.isEmpty()) {
+        text.setText(label.caption);
+        text.setTextFormat(Qt::PlainText);
+        text.setPerformanceHint(QStaticText::AggressiveCaching);
+        text.prepare(QTransform(), labelFont(label.bold));
+    }
+    painter.setFont(labelFont(label.bold));
+    painter.setPen(label.colour);
+    painter.drawStaticText(left, 0, text);
+}
+
+QImage HeadlineStrip::paintedLabels(std::span<const StripSurface::Placed> labels, int left,
+                                    QSize size, qreal ratio) {
+    QImage image(size, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(m_background);
+    QPainter painter(&image);
+    for (const StripSurface::Placed& label : labels)
+        drawLabel(painter, label.index, label.left - left);
+    return image;
+}
+
+void HeadlineStrip::drawOnSurface() {
+    m_repaintAllPending = false;
+    std::vector<StripSurface::Placed> inView;
+    for (int i = 0; i < labelCount(); ++i) {
+        Drawn& drawn = m_drawn[std::size_t(i)];
+        drawn.pixelLeft = pixelLeftOf(i);
+        if (isVisibleAt(drawn.pixelLeft, drawn.pixelWidth))
+            inView.push_back({i, drawn.pixelLeft, drawn.pixelWidth});
+    }
+    m_surface->draw(inView);
+}
+
 void HeadlineStrip::paintEvent(QPaintEvent* event) {
+    // A grab of the strip paints into an image of its own, through Qt.
+    if (m_surface && !redirected(nullptr)) {
+        m_surface->followWindow();
+        drawOnSurface();
+        return;
+    }
     if (event->rect().contains(rect()))
         m_repaintAllPending = false;
     QPainter painter(this);
@@ -157,16 +242,7 @@ void HeadlineStrip::paintEvent(QPaintEvent* event) {
         if (drawn.pixelLeft >= area.right() + 1 ||
             drawn.pixelLeft + drawn.pixelWidth <= area.left())
             continue;
-        const Label& label = m_labels[std::size_t(i)];
-        if (drawn.text.text().isEmpty() && !label.caption.isEmpty()) {
-            drawn.text.setText(label.caption);
-            drawn.text.setTextFormat(Qt::PlainText);
-            drawn.text.setPerformanceHint(QStaticText::AggressiveCaching);
-            drawn.text.prepare(QTransform(), labelFont(label.bold));
-        }
-        painter.setFont(labelFont(label.bold));
-        painter.setPen(label.colour);
-        painter.drawStaticText(drawn.pixelLeft, 0, drawn.text);
+        drawLabel(painter, i, drawn.pixelLeft);
     }
 }
 

@@ -5,10 +5,12 @@
 #include <QRawFont>
 #include <QStaticText>
 #include <QWidget>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "app/ScrollTick.h"
+#include "app/StripSurface.h"
 
 // The strip that the headline labels run through. The labels are drawn by
 // this one widget rather than being widgets of their own, so that moving 2,000
@@ -24,6 +26,7 @@ public:
     };
 
     explicit HeadlineStrip(QWidget* parent = nullptr);
+    ~HeadlineStrip() override;
 
     void setBackground(const QColor& colour);
 
@@ -42,10 +45,15 @@ public:
     // The positions, for the scroll; call positionsChanged() after moving them.
     std::span<scrolltick::LabelExtent> extents() { return m_extents; }
     std::span<const scrolltick::LabelExtent> extents() const { return m_extents; }
-    // Shows the labels where they are now. When every label in view moved
-    // by the same number of pixels, the strip's pixels are moved and only the
-    // columns that came into view are painted.
+    // Shows the labels where they are now. On X11 the strip draws itself
+    // into its window from pictures of the labels that the X server keeps.
+    // Elsewhere, when every label in view moved by the same number of pixels,
+    // the strip's pixels are moved and only the columns that came into view
+    // are painted.
     void positionsChanged();
+
+    // Whether the strip draws itself (see StripSurface) rather than through Qt.
+    bool drawsItself() const { return m_surface != nullptr; }
 
     // The label under a point of the strip, or -1.
     int labelAt(QPoint point) const;
@@ -62,6 +70,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    QPaintEngine* paintEngine() const override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -77,6 +87,10 @@ private:
     int textWidth(const QString& caption, bool bold);
     bool isVisibleAt(int pixelLeft, int pixelWidth) const;
     void repaintAll();
+    void drawLabel(QPainter& painter, int index, int left);
+    QImage paintedLabels(std::span<const StripSurface::Placed> labels, int left, QSize size,
+                         qreal ratio);
+    void drawOnSurface();
 
     std::vector<Label> m_labels;
     std::vector<scrolltick::LabelExtent> m_extents;
@@ -88,6 +102,7 @@ private:
     QColor m_background;
     int m_pressedLabel = -1;
     bool m_repaintAllPending = false;  // a paint of the whole strip is on its way
+    std::unique_ptr<StripSurface> m_surface;
     static constexpr qsizetype kExactMeasureBudget = 200'000;  // characters per rebuild
     qsizetype m_exactMeasureBudget = kExactMeasureBudget;
 };

@@ -13,7 +13,6 @@ ScrollTimer::ScrollTimer(std::function<std::optional<int>()> ticksUntilChange,
     : QObject(parent),
       m_ticksUntilChange(std::move(ticksUntilChange)),
       m_runTicks(std::move(runTicks)) {
-    m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
     connect(&m_wake, &QTimer::timeout, this, &ScrollTimer::wake);
     m_clock.start();
@@ -23,7 +22,7 @@ void ScrollTimer::start() {
     m_active = true;
     m_lastTickNs = nowNs();
     m_plannedTicks = 1;
-    armForPlannedTicks();
+    armForPlannedTicks(false);
 }
 
 void ScrollTimer::stop() {
@@ -42,16 +41,18 @@ void ScrollTimer::expectChange() {
         runDueTicks();
     }
     m_plannedTicks = 1;
-    armForPlannedTicks();
+    armForPlannedTicks(false);
 }
 
 void ScrollTimer::wake() {
     ++m_wakeUps;
     runDueTicks();
+    if (!m_active)
+        return;  // stopped by the ticks
     if (m_plannedTicks > 0)
-        armForPlannedTicks();  // woke before its time
+        armForPlannedTicks(true);  // woke before its time
     else
-        plan();
+        plan(true);
 }
 
 void ScrollTimer::runDueTicks() {
@@ -68,19 +69,25 @@ void ScrollTimer::runDueTicks() {
     m_runTicks(due);
 }
 
-void ScrollTimer::plan() {
+void ScrollTimer::plan(bool justFired) {
     const std::optional<int> ticks = m_ticksUntilChange();
     if (!ticks) {
         m_plannedTicks = 0;  // stands still until expectChange()
+        m_wake.stop();
         return;
     }
     m_plannedTicks = std::max(*ticks, 1);
-    armForPlannedTicks();
+    armForPlannedTicks(justFired);
 }
 
-void ScrollTimer::armForPlannedTicks() {
+void ScrollTimer::armForPlannedTicks(bool justFired) {
     const qint64 dueNs = m_lastTickNs + m_plannedTicks * kIntervalNs;
     // Whole milliseconds, rounded up, so that the planned ticks are due when it wakes.
     const qint64 waitMs = std::max<qint64>(0, (dueNs - nowNs() + 999'999) / 1'000'000);
+    // A timer that has just fired comes again one interval after the time it
+    // was due. While the wait stays the same, as it does at a steady speed, it
+    // runs on: stopping and starting it would cost more than the ticks.
+    if (justFired && m_wake.isActive() && m_wake.interval() == waitMs)
+        return;
     m_wake.start(std::chrono::milliseconds(waitMs));
 }

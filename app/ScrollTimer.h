@@ -38,8 +38,9 @@ public:
 private:
     void wake();
     void runDueTicks();
-    void plan();
-    void armForPlannedTicks();
+    // `justFired`: called from the wake-up, while the timer still runs.
+    void plan(bool justFired);
+    void armForPlannedTicks(bool justFired);
     qint64 nowNs() const { return m_clock.nsecsElapsed(); }
 
     std::function<std::optional<int>()> m_ticksUntilChange;

@@ -89,6 +89,7 @@ void ProfileStore::dropCopiesIn(const QString& changedPath) {
     for (CachedFile* entry : affected) {
         emit fileChanging(QString::fromStdString(entry->path));
         entry->valid = false;
+        ++m_copiesVersion;
     }
 }
 
@@ -110,6 +111,7 @@ void ProfileStore::load(CachedFile& entry) {
     entry.parsedAtNs = nowNs();
     entry.valid = true;
     ++m_parseCount;
+    ++m_copiesVersion;
 }
 
 const profile::ParsedProfile& ProfileStore::current(CachedFile& entry) {
@@ -165,5 +167,6 @@ bool ProfileStore::write(std::string_view file, std::string_view section, std::s
     entry.parsedAtNs = nowNs();
     entry.stamp = filereplace::stampOf(target);
     entry.valid = true;
+    ++m_copiesVersion;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +46,10 @@ public:
     // other programs': true once the file has been read under a watch.
     bool reportsChanges(std::string_view file) const;
 
+    // Changes whenever a copy is parsed, replaced or dropped. While it stands,
+    // a read of a file that reportsChanges() gives the same answer again.
+    std::uint64_t copiesVersion() const { return m_copiesVersion; }
+
 signals:
     // `file` changed, or is about to: reads made from a handler still give
     // the values from before the change.
@@ -74,4 +79,5 @@ private:
     CachedFile* m_lastUsed = nullptr;
     QFileSystemWatcher* m_watcher = nullptr;
     int m_parseCount = 0;
+    std::uint64_t m_copiesVersion = 0;
 };

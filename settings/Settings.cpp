@@ -121,7 +121,17 @@ std::int32_t Settings::readColour(const SettingKey& key) const {
 }
 
 double Settings::readNumber(const SettingKey& key) const {
-    return readConverted(*this, key, settings::toNumber);
+    if (m_keptNumber && m_keptNumber->copiesVersion == m_store.copiesVersion() &&
+        m_keptNumber->matches(key))
+        return m_keptNumber->value;
+    const double value = readConverted(*this, key, settings::toNumber);
+    // Without a watch the file may change under a copy that stands.
+    if (m_store.reportsChanges(m_filePath))
+        m_keptNumber = KeptNumber{std::string(key.section), std::string(key.key),
+                                  std::string(key.defaultValue), m_store.copiesVersion(), value};
+    else
+        m_keptNumber.reset();
+    return value;
 }
 
 bool Settings::readBoolean(const SettingKey& key) const {

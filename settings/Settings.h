@@ -53,8 +53,21 @@ public:
     Stacking stacking() const;
 
 private:
+    // The last number read and the store's copies it was read from: the
+    // scroll reads the speed once per label per tick.
+    struct KeptNumber {
+        std::string section, key, defaultValue;
+        std::uint64_t copiesVersion = 0;
+        double value = 0;
+        bool matches(const SettingKey& setting) const {
+            return key == setting.key && section == setting.section &&
+                   defaultValue == setting.defaultValue;
+        }
+    };
+
     ProfileStore& m_store;
     std::string m_filePath;
+    mutable std::optional<KeptNumber> m_keptNumber;
 };
 
 // Conversions of stored texts. A text that does not convert gives nullopt;

@@ -1,0 +1,122 @@
+// The strip on a real X server, where it draws itself into its window: what
+// the window shows must be what a paint of the strip through Qt shows, after
+// scrolling, hovering, labels moving apart, a new background and being
+// covered by another window.
+#include <gtest/gtest.h>
+
+#include "tests/support/QtPrinting.h"
+
+#include <QPaintEvent>
+#include <QScreen>
+#include <QTest>
+
+#include "app/HeadlineStrip.h"
+#include "app/frmmain.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+const QByteArray kFeed =
+    "<rss><channel><title>World News</title><link>https://news.example/</link>\n"
+    "<item><title>First headline</title><link>https://example.com/1</link></item>\n"
+    "<item><title>Second headline</title><link>https://example.com/2</link></item>\n"
+    "<item><title>Third headline</title><link>https://example.com/3</link></item>\n"
+    "</channel></rss>\n";
+
+// Start-up fetches the current source from a closed port, so the feed.xml
+// written here stays.
+const QByteArray kSettings = "[Feed]\r\n1a=http://127.0.0.1:9/feed.xml\r\n";
+
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+class StripDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder.write("settings.dat", kSettings);
+        folder.write("feed.xml", kFeed);
+        window.load();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(strip()->drawsItself());
+        window.scrollTimer().stop();  // the tests run the ticks themselves
+        // Label 1 in view, far enough from the left edge to scroll a while.
+        for (int i = 0; i < strip()->labelCount(); ++i)
+            strip()->setLabelLeft(i, leftOf(i) - float(strip()->width() * 15 / 2));
+        QCoreApplication::processEvents();
+    }
+    HeadlineStrip* strip() { return window.strip(); }
+    float leftOf(int index) { return strip()->extent(index).left; }
+    void scroll(int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            window.scrollTicks(3);
+            QCoreApplication::processEvents();
+        }
+    }
+    // What the X server shows in the strip's place, against a paint of the
+    // strip through Qt.
+    void expectPixelsMatchAFreshPaint(const char* when) {
+        QCoreApplication::processEvents();
+        const QImage shown = window.screen()
+                                 ->grabWindow(window.winId(), strip()->x(), strip()->y(),
+                                              strip()->width(), strip()->height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = strip()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), fresh.size()) << when;
+        EXPECT_TRUE(shown == fresh) << when;
+    }
+
+    TempFolder folder;
+    frmmain window{folder.settings(), folder.path()};
+};
+
+TEST_F(StripDrawing, ShowsWhatAPaintThroughQtShows) {
+    expectPixelsMatchAFreshPaint("at the start");
+
+    PaintCount count(strip());
+    scroll(30);
+    EXPECT_EQ(count.paints, 0) << "a scroll frame went through Qt's painting";
+    expectPixelsMatchAFreshPaint("after scrolling");
+
+    const auto label = strip()->extent(1);
+    QTest::mouseMove(strip(), QPoint(int((label.left + label.width / 2) / 15), 5));
+    scroll(10);
+    expectPixelsMatchAFreshPaint("with a headline under the pointer");
+
+    strip()->setLabelLeft(0, leftOf(0) + 600);
+    QCoreApplication::processEvents();
+    expectPixelsMatchAFreshPaint("after the labels moved apart");
+
+    strip()->setBackground(QColor(0x20, 0x60, 0x30));
+    scroll(3);
+    expectPixelsMatchAFreshPaint("on a new background");
+
+    // Label 1 runs out at the left edge.
+    scroll(int(strip()->extent(1).left + strip()->extent(1).width) / 15 + 2);
+    expectPixelsMatchAFreshPaint("after a label left the strip");
+}
+
+TEST_F(StripDrawing, ACoveredStripShowsTheLabelsWhereTheyAreWhenUncovered) {
+    QWidget cover;
+    cover.setWindowFlag(Qt::X11BypassWindowManagerHint);
+    cover.setGeometry(QRect(strip()->mapToGlobal(QPoint(0, 0)), strip()->size()));
+    cover.setStyleSheet(QStringLiteral("background: magenta"));
+    cover.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+    scroll(20);  // drawn while nothing of it is in sight
+    cover.hide();
+    QTest::qWait(100);  // the X server's exposure reaches the strip
+    expectPixelsMatchAFreshPaint("after the cover went");
+}
+
+}  // namespace
