@@ -214,7 +214,8 @@ QImage HeadlineStrip::paintedLabels(std::span<const StripSurface::Placed> labels
 
 void HeadlineStrip::drawOnSurface() {
     m_repaintAllPending = false;
-    std::vector<StripSurface::Placed> inView;
+    std::vector<StripSurface::Placed>& inView = m_inView;
+    inView.clear();
     for (int i = 0; i < labelCount(); ++i) {
         Drawn& drawn = m_drawn[std::size_t(i)];
         drawn.pixelLeft = pixelLeftOf(i);

@@ -103,6 +103,7 @@ private:
     int m_pressedLabel = -1;
     bool m_repaintAllPending = false;  // a paint of the whole strip is on its way
     std::unique_ptr<StripSurface> m_surface;
+    std::vector<StripSurface::Placed> m_inView;  // kept to spare an allocation per frame
     static constexpr qsizetype kExactMeasureBudget = 200'000;  // characters per rebuild
     qsizetype m_exactMeasureBudget = kExactMeasureBudget;
 };

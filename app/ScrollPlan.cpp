@@ -13,6 +13,8 @@ std::optional<int> ticksUntilNextPixel(std::span<const scrolltick::LabelExtent> 
     bool found = false;
     bool anyMoves = false;
     for (const scrolltick::LabelExtent& label : labels) {
+        if (found && soonest == 1)
+            break;  // nothing comes sooner than the next tick
         const int pixelWidth = twips::toPixelsTruncated(label.width);
         float left = label.left;
         int pixel = twips::toPixelsFloor(left);

@@ -115,6 +115,27 @@ TEST(SettingsFile, ChangesByAnotherProgramAreSeenAfterTheirEvents) {
     EXPECT_EQ(ReadSetting(folder.store(), file, "Settings", "speed", "5"), "5");
 }
 
+// The scroll reads the speed thousands of times a second, and the number is
+// kept between reads: it must still follow every change, whoever makes it.
+TEST(SettingsFile, NumberReadsFollowEveryChange) {
+    TempFolder folder;
+    const Settings& settings = folder.settings();
+    EXPECT_EQ(settings.readNumber(keys::ScrollSpeed), 5);  // no file: the default
+    settings.write(keys::ScrollSpeed, "80");
+    EXPECT_EQ(settings.readNumber(keys::ScrollSpeed), 80);
+    folder.write("settings.dat", "[Settings]\r\nspeed=7\r\n[Load]\r\nrefresh=45\r\n");
+    deliverFileEvents();
+    EXPECT_EQ(settings.readNumber(keys::ScrollSpeed), 7);
+    EXPECT_EQ(settings.readNumber(keys::RefreshMinutes), 45);  // another key in between
+    EXPECT_EQ(settings.readNumber(keys::ScrollSpeed), 7);
+
+    ProfileStore unwatched(false);
+    const Settings direct(unwatched, folder.fileString("settings.dat"));
+    EXPECT_EQ(direct.readNumber(keys::ScrollSpeed), 7);
+    folder.write("settings.dat", "[Settings]\r\nspeed=9\r\n");  // no event is waited for
+    EXPECT_EQ(direct.readNumber(keys::ScrollSpeed), 9);
+}
+
 TEST(SettingsFile, WithoutAWatchEveryReadLooksAtTheFile) {
     TempFolder folder;
     ProfileStore store(false);
