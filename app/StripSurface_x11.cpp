@@ -241,8 +241,10 @@ struct StripSurface::Window {
             if (right > 0 && left < width && right > left)
                 inView.push_back({&label, left, right});
         }
-        std::stable_sort(inView.begin(), inView.end(),
-                         [](const InView& a, const InView& b) { return a.left < b.left; });
+        // In chain order they are sorted already, but for the one that wrapped around.
+        const auto byLeft = [](const InView& a, const InView& b) { return a.left < b.left; };
+        if (!std::is_sorted(inView.begin(), inView.end(), byLeft))
+            std::stable_sort(inView.begin(), inView.end(), byLeft);
 
         gaps.clear();
         int from = 0;
