@@ -145,6 +145,10 @@ bool HeadlineStrip::isVisibleAt(int pixelLeft, int pixelWidth) const {
 void HeadlineStrip::positionsChanged() {
     if (m_repaintAllPending)
         return;  // that paint shows the labels where they are by then
+    if (m_surface) {
+        drawOnSurface(OnlyIfMoved::Yes);
+        return;
+    }
     // The shift shared by every label in view before or after the move, if
     // they share one.
     std::optional<int> shift;
@@ -154,21 +158,13 @@ void HeadlineStrip::positionsChanged() {
         if (!isVisibleAt(now, drawn.pixelWidth) && !isVisibleAt(drawn.pixelLeft, drawn.pixelWidth))
             continue;
         if (shift && *shift != now - drawn.pixelLeft) {
-            // The labels moved apart, as when label 0 comes back.
-            if (m_surface)
-                drawOnSurface();
-            else
-                repaintAll();
+            repaintAll();  // the labels moved apart, as when label 0 comes back
             return;
         }
         shift = now - drawn.pixelLeft;
     }
     if (!shift || *shift == 0)
         return;
-    if (m_surface) {
-        drawOnSurface();
-        return;
-    }
     for (int i = 0; i < labelCount(); ++i)
         m_drawn[std::size_t(i)].pixelLeft = pixelLeftOf(i);
     // Moves the pixels (and any region still waiting for its paint) and asks
@@ -212,24 +208,29 @@ QImage HeadlineStrip::paintedLabels(std::span<const StripSurface::Placed> labels
     return image;
 }
 
-void HeadlineStrip::drawOnSurface() {
+void HeadlineStrip::drawOnSurface(OnlyIfMoved onlyIfMoved) {
     m_repaintAllPending = false;
-    std::vector<StripSurface::Placed>& inView = m_inView;
-    inView.clear();
+    m_inView.clear();
+    bool moved = false;
     for (int i = 0; i < labelCount(); ++i) {
         Drawn& drawn = m_drawn[std::size_t(i)];
-        drawn.pixelLeft = pixelLeftOf(i);
-        if (isVisibleAt(drawn.pixelLeft, drawn.pixelWidth))
-            inView.push_back({i, drawn.pixelLeft, drawn.pixelWidth});
+        const int now = pixelLeftOf(i);
+        const bool visible = isVisibleAt(now, drawn.pixelWidth);
+        moved = moved || (now != drawn.pixelLeft &&
+                          (visible || isVisibleAt(drawn.pixelLeft, drawn.pixelWidth)));
+        drawn.pixelLeft = now;
+        if (visible)
+            m_inView.push_back({i, now, drawn.pixelWidth});
     }
-    m_surface->draw(inView);
+    if (moved || onlyIfMoved == OnlyIfMoved::No)
+        m_surface->draw(m_inView);
 }
 
 void HeadlineStrip::paintEvent(QPaintEvent* event) {
     // A grab of the strip paints into an image of its own, through Qt.
     if (m_surface && !redirected(nullptr)) {
         m_surface->followWindow();
-        drawOnSurface();
+        drawOnSurface(OnlyIfMoved::No);
         return;
     }
     if (event->rect().contains(rect()))

@@ -90,7 +90,10 @@ private:
     void drawLabel(QPainter& painter, int index, int left);
     QImage paintedLabels(std::span<const StripSurface::Placed> labels, int left, QSize size,
                          qreal ratio);
-    void drawOnSurface();
+    enum class OnlyIfMoved { No, Yes };
+    // Shows the labels where they are now through the surface; with
+    // OnlyIfMoved::Yes only when a label in view moved to another pixel.
+    void drawOnSurface(OnlyIfMoved onlyIfMoved);
 
     std::vector<Label> m_labels;
     std::vector<scrolltick::LabelExtent> m_extents;

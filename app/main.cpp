@@ -26,10 +26,6 @@ int main(int argc, char* argv[]) {
     // The strip places and stacks itself through X11; under Wayland it runs on XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    // The scroll sends the X server a column of pixels at a time, where shared
-    // memory saves nothing and costs a round trip to the server for each paint.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Feedlark"));
     QApplication::setQuitOnLastWindowClosed(false);

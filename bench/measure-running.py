@@ -31,6 +31,15 @@ def cpu_seconds(pid):
     return total / 1e9
 
 
+def sampled_cpu_seconds(pid):
+    """The user and system time of /proc/PID/stat, sampled at the kernel's
+    tick: the figure `top` shows, kept beside the exact one for comparison
+    with measurements taken that way."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def wake_ups(pid):
     """How often the main thread has gone to sleep and woken up again: its
     voluntary context switches."""
@@ -67,11 +76,13 @@ def main():
             time.sleep(2)  # settle: fonts, first paints
             start = time.monotonic()
             program_cpu, server_cpu = cpu_seconds(program.pid), cpu_seconds(xvfb)
+            program_sampled = sampled_cpu_seconds(program.pid)
             wakes = wake_ups(program.pid)
             time.sleep(seconds)
             elapsed = time.monotonic() - start
             program_share = (cpu_seconds(program.pid) - program_cpu) / elapsed * 100
             server_share = (cpu_seconds(xvfb) - server_cpu) / elapsed * 100
+            sampled_share = (sampled_cpu_seconds(program.pid) - program_sampled) / elapsed * 100
             wakes_per_second = (wake_ups(program.pid) - wakes) / elapsed
             peak = peak_memory_mb(program.pid)
             program.terminate()
@@ -80,6 +91,7 @@ def main():
         shutil.rmtree(os.path.dirname(executable), ignore_errors=True)
     print(f"speed {speed}, window shown {shown * 1000:.0f} ms after the start")
     print(f"ticker CPU: {program_share:.2f} % of one core over {elapsed:.1f} s")
+    print(f"ticker CPU sampled at the tick, as top shows it: {sampled_share:.2f} %")
     print(f"ticker main thread wake-ups: {wakes_per_second:.1f} per second")
     print(f"X server CPU meanwhile: {server_share:.2f} % of one core")
     print(f"ticker peak memory (VmHWM): {peak:.1f} MB")
