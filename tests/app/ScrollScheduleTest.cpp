@@ -8,7 +8,6 @@
 
 #include <QElapsedTimer>
 #include <QPaintEvent>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -17,20 +16,10 @@
 #include "app/frmmain.h"
 #include "settings/Settings.h"
 #include "tests/support/ScriptedHttpServer.h"
+#include "tests/support/StripPixels.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
-
-const QByteArray kFeed =
-    "<rss><channel><title>World News</title><link>https://news.example/</link>\n"
-    "<item><title>First headline</title><link>https://example.com/1</link></item>\n"
-    "<item><title>Second headline</title><link>https://example.com/2</link></item>\n"
-    "<item><title>Third headline</title><link>https://example.com/3</link></item>\n"
-    "</channel></rss>\n";
-
-// Start-up fetches the current source from a closed port, so the feed.xml
-// written here stays.
-const QByteArray kLocalSource = "[Feed]\r\n1a=http://127.0.0.1:9/feed.xml\r\n";
 
 // Records the areas of the paints a widget gets.
 class PaintLog : public QObject {
@@ -50,7 +39,7 @@ class ScrollSchedule : public ::testing::Test {
 protected:
     void start(const QByteArray& settings) {
         folder.write("settings.dat", settings);
-        folder.write("feed.xml", kFeed);
+        folder.write("feed.xml", kThreeHeadlines);
         window.load();
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -67,13 +56,8 @@ protected:
     }
     // What the strip's window shows, against a fresh paint of the strip.
     void expectPixelsMatchAFreshPaint() {
-        QCoreApplication::processEvents();
-        const QImage shown = window.screen()
-                                 ->grabWindow(window.winId(), strip()->x(), strip()->y(),
-                                              strip()->width(), strip()->height())
-                                 .toImage()
-                                 .convertToFormat(QImage::Format_RGB32);
-        const QImage fresh = strip()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shown = shownStrip(window);
+        const QImage fresh = freshStripPaint(window);
         ASSERT_EQ(shown.size(), fresh.size());
         EXPECT_TRUE(shown == fresh);
     }
@@ -83,7 +67,7 @@ protected:
 };
 
 TEST_F(ScrollSchedule, SpeedWrittenWhileTheChainStandsStillStartsItAgain) {
-    start(kLocalSource + "[Settings]\r\nspeed=0\r\n");
+    start(kClosedPortSource + "[Settings]\r\nspeed=0\r\n");
     ASSERT_TRUE(standsStill());
     const quint64 wakeUps = window.scrollTimer().wakeUps();
     QTest::qWait(300);
@@ -99,13 +83,13 @@ TEST_F(ScrollSchedule, SpeedWrittenWhileTheChainStandsStillStartsItAgain) {
     ASSERT_TRUE(standsStill());
     // ...and by another program.
     const float stillAgain = leftOf(0);
-    folder.write("settings.dat", kLocalSource + "[Settings]\r\nspeed=10\r\n");
+    folder.write("settings.dat", kClosedPortSource + "[Settings]\r\nspeed=10\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return leftOf(0) < stillAgain; }, 2000));
     EXPECT_EQ(std::fmod(stillAgain - leftOf(0), 10.0f), 0.0f);
 }
 
 TEST_F(ScrollSchedule, MovesThePixelsAndPaintsOnlyWhatCameIntoView) {
-    start(kLocalSource);
+    start(kClosedPortSource);
     window.scrollTimer().stop();  // the test runs the ticks itself
     // Label 1 starts in view; at speed 5, three ticks are one pixel.
     for (int i = 0; i < strip()->labelCount(); ++i)
@@ -145,9 +129,9 @@ TEST_F(ScrollSchedule, MovesThePixelsAndPaintsOnlyWhatCameIntoView) {
 TEST_F(ScrollSchedule, KeepsTickingWhileASlowServerTricklesAFeed) {
     ScriptedHttpServer server;
     ASSERT_TRUE(server.isListening());
-    server.put("slow.xml", kFeed);
-    start(kLocalSource + "num=2\r\n2=Slow\r\n2a=" + server.url("/slow-file/slow.xml").toUtf8() +
-          "\r\n[Settings]\r\nspeed=80\r\n");
+    server.put("slow.xml", kThreeHeadlines);
+    start(kClosedPortSource + "num=2\r\n2=Slow\r\n2a=" +
+          server.url("/slow-file/slow.xml").toUtf8() + "\r\n[Settings]\r\nspeed=80\r\n");
     const float before = leftOf(0);
     float during = before;
     QTimer::singleShot(300, [&] { during = leftOf(0); });

@@ -6,26 +6,14 @@
 
 #include "tests/support/QtPrinting.h"
 
-#include <QPaintEvent>
-#include <QScreen>
 #include <QTest>
 
 #include "app/HeadlineStrip.h"
 #include "app/frmmain.h"
+#include "tests/support/StripPixels.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
-
-const QByteArray kFeed =
-    "<rss><channel><title>World News</title><link>https://news.example/</link>\n"
-    "<item><title>First headline</title><link>https://example.com/1</link></item>\n"
-    "<item><title>Second headline</title><link>https://example.com/2</link></item>\n"
-    "<item><title>Third headline</title><link>https://example.com/3</link></item>\n"
-    "</channel></rss>\n";
-
-// Start-up fetches the current source from a closed port, so the feed.xml
-// written here stays.
-const QByteArray kSettings = "[Feed]\r\n1a=http://127.0.0.1:9/feed.xml\r\n";
 
 class PaintCount : public QObject {
 public:
@@ -42,8 +30,8 @@ protected:
 class StripDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder.write("settings.dat", kSettings);
-        folder.write("feed.xml", kFeed);
+        folder.write("settings.dat", kClosedPortSource);
+        folder.write("feed.xml", kThreeHeadlines);
         window.load();
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -65,13 +53,8 @@ protected:
     // What the X server shows in the strip's place, against a paint of the
     // strip through Qt.
     void expectPixelsMatchAFreshPaint(const char* when) {
-        QCoreApplication::processEvents();
-        const QImage shown = window.screen()
-                                 ->grabWindow(window.winId(), strip()->x(), strip()->y(),
-                                              strip()->width(), strip()->height())
-                                 .toImage()
-                                 .convertToFormat(QImage::Format_RGB32);
-        const QImage fresh = strip()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shown = shownStrip(window);
+        const QImage fresh = freshStripPaint(window);
         ASSERT_EQ(shown.size(), fresh.size()) << when;
         EXPECT_TRUE(shown == fresh) << when;
     }
