@@ -16,8 +16,8 @@
 #include "app/frmmain.h"
 #include "settings/Settings.h"
 #include "tests/support/ScriptedHttpServer.h"
-#include "tests/support/StripPixels.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TickerFixtures.h"
 
 namespace {
 

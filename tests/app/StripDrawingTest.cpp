@@ -10,8 +10,8 @@
 
 #include "app/HeadlineStrip.h"
 #include "app/frmmain.h"
-#include "tests/support/StripPixels.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TickerFixtures.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "platform/ProgramEnd.h"
 #include "settings/Settings.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TickerFixtures.h"
 #include "tests/support/UrlSink.h"
 
 namespace {
@@ -28,13 +29,9 @@ const QByteArray kFeed =
     "<item><title>E</title></item>\n"
     "</channel></rss>\n";
 
-// Start-up downloads the current source; the tests keep it on this machine,
-// at a closed port, so the feed.xml they wrote stays in place.
-const QByteArray kLocalSource = "[Feed]\r\n1a=http://127.0.0.1:9/feed.xml\r\n";
-
 class TickerWindow : public ::testing::Test {
 protected:
-    TickerWindow() { folder.write("settings.dat", kLocalSource); }
+    TickerWindow() { folder.write("settings.dat", kClosedPortSource); }
 
     void start(const QByteArray& feed) {
         folder.write("feed.xml", feed);
@@ -78,7 +75,7 @@ TEST_F(TickerWindow, BuildsTheLabelChain) {
                   strip()->extent(i - 1).left + strip()->extent(i - 1).width + 360);
     }
     EXPECT_EQ(strip()->label(1).caption, "A");
-    EXPECT_EQ(folder.read("settings.dat"), kLocalSource + "[Load]\r\nversion=1.0.1\r\n");
+    EXPECT_EQ(folder.read("settings.dat"), kClosedPortSource + "[Load]\r\nversion=1.0.1\r\n");
 }
 
 TEST_F(TickerWindow, RebuildLeavesExactlyTheNewLabels) {
@@ -124,7 +121,7 @@ TEST_F(TickerWindow, HoverColoursOneHeadline) {
     EXPECT_EQ(colourOf(5), link);
 
     // Onto label 0: every headline back to the headline colour, label 0 untouched.
-    folder.write("settings.dat", kLocalSource + "[Settings]\r\n2=65280\r\n");
+    folder.write("settings.dat", kClosedPortSource + "[Settings]\r\n2=65280\r\n");
     window.headlineMouseMove(5);  // as the old colour stays until the file is seen again
     QTest::qWait(50);
     QTest::mouseMove(strip(), middleOf(0));

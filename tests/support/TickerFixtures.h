@@ -1,5 +1,8 @@
 #pragma once
 
+// What the ticker window tests share: a settings file, a feed, and a look at
+// the strip's pixels.
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QImage>
