@@ -45,13 +45,15 @@ void continueFrom(HeadlineStrip& strip, std::vector<QString>& links, float label
     strip.positionsChanged();
 }
 
+bool departed(const HeadlineStrip& strip, std::span<const float> leftsBefore) {
+    return !leftsBefore.empty() && strip.extent(strip.labelCount() - 1).left > leftsBefore.back();
+}
+
 int dropDeparted(HeadlineStrip& strip, std::vector<QString>& links,
                  std::span<const float> leftsBefore) {
     int remaining = int(leftsBefore.size());
-    while (remaining > 0) {
+    while (departed(strip, leftsBefore.first(std::size_t(remaining)))) {
         const int last = strip.labelCount() - 1;
-        if (strip.extent(last).left <= leftsBefore[std::size_t(remaining - 1)])
-            break;
         strip.resizeLabels(last);
         links.resize(std::size_t(last));
         --remaining;

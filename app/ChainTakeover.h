@@ -32,6 +32,11 @@ std::vector<Departing> inView(const HeadlineStrip& strip, const std::vector<QStr
 void continueFrom(HeadlineStrip& strip, std::vector<QString>& links, float labelZeroLeft,
                   const std::vector<Departing>& departing);
 
+// After a scroll tick: whether the departing label nearest the left edge went
+// round (its left grew). `leftsBefore` holds the departing labels' lefts
+// before the tick, in array order.
+bool departed(const HeadlineStrip& strip, std::span<const float> leftsBefore);
+
 // After a scroll tick: drops the departing labels that went round (their left
 // grew) and gives how many are left. `leftsBefore` holds their lefts before
 // the tick, in array order.

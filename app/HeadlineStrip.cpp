@@ -42,6 +42,7 @@ void HeadlineStrip::showEvent(QShowEvent* event) {
     // Qt sends the paint events on, and leaves the pixels to us.
     setAttribute(Qt::WA_PaintOnScreen);
     repaintAll();
+    emit drawingItself();
 }
 
 QPaintEngine* HeadlineStrip::paintEngine() const {

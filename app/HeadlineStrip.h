@@ -67,6 +67,8 @@ signals:
     void chainReset();
     // The strip's width changed, and with it which labels are in view.
     void widthChanged();
+    // From now on the strip draws itself (see drawsItself()).
+    void drawingItself();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

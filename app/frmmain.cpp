@@ -76,8 +76,8 @@ frmmain::frmmain(const Settings& settings, const QString& programFolder, QWidget
       Picture1(new HeadlineStrip(this)),
       btnOption(makeButton(this, buttonicons::optionsIcon(), QStringLiteral("Options"))),
       btnExit(makeButton(this, buttonicons::exitIcon(), QStringLiteral("Exit"))),
-      Timer1([this] { return ticksUntilStripChanges(); },
-             [this](int count) { scrollTicks(count); }) {
+      Timer1([this](ScrollTimer::Thread thread) { return ticksUntilStripChanges(thread); },
+             [this](int count, ScrollTimer::Thread thread) { runScrollTicks(count, thread); }) {
     setWindowTitle(QStringLiteral("Feedlark"));
     setWindowIcon(buttonicons::windowIcon());
     setAutoFillBackground(true);
@@ -212,38 +212,77 @@ void frmmain::scrollTick() {
 }
 
 void frmmain::scrollTicks(int count) {
+    runScrollTicks(count, ScrollTimer::Thread::Gui);
+}
+
+void frmmain::runScrollTicks(int count, ScrollTimer::Thread thread) {
+    const bool onGuiThread = thread == ScrollTimer::Thread::Gui;
+    // The settings store is the GUI thread's: elsewhere the speed is the
+    // number the settings keep, while they keep one.
+    if (!onGuiThread && !m_settings.keepsNumber(keys::ScrollSpeed)) {
+        Timer1.handToGuiThread([this, count] { scrollTicks(count); });
+        return;
+    }
+    const auto readSpeed = [this] { return m_settings.readNumber(keys::ScrollSpeed); };
+    if (!m_refreshedFeed && m_departingLabels == 0) {
+        scrolltick::ticks(Picture1->extents(), count, readSpeed);
+        Picture1->positionsChanged();
+        return;
+    }
     // While a refreshed chain waits for label 0, or the old one runs out, the
     // ticks are taken one by one to catch the moment.
-    if (m_refreshedFeed || m_departingLabels > 0) {
-        for (int i = 0; i < count; ++i)
-            tickWatchingTakeover();
-    } else {
-        scrolltick::ticks(Picture1->extents(), count,
-                          [this] { return m_settings.readNumber(keys::ScrollSpeed); });
+    for (int done = 0; done < count;) {
+        const TakeoverWatch before = watchTakeover();
+        scrolltick::tick(Picture1->extents(), readSpeed);
+        ++done;
+        if (!takeoverStepDue(before))
+            continue;
+        if (onGuiThread) {
+            takeoverStep(before);
+            continue;
+        }
+        // Labels come and go, which is the GUI thread's work; the ticks that
+        // were due after this one follow it there.
+        Timer1.handToGuiThread([this, before, rest = count - done] {
+            takeoverStep(before);
+            scrollTicks(rest);
+        });
+        break;
     }
     Picture1->positionsChanged();
 }
 
-void frmmain::tickWatchingTakeover() {
-    const float labelZeroBefore = Picture1->extent(0).left;
-    std::vector<float> departingBefore;
+frmmain::TakeoverWatch frmmain::watchTakeover() const {
+    TakeoverWatch watch{m_chainsBuilt, Picture1->extent(0).left, {}};
     for (int i = Picture1->labelCount() - m_departingLabels; i < Picture1->labelCount(); ++i)
-        departingBefore.push_back(Picture1->extent(i).left);
+        watch.departingLefts.push_back(Picture1->extent(i).left);
+    return watch;
+}
 
-    scrolltick::tick(Picture1->extents(),
-                     [this] { return m_settings.readNumber(keys::ScrollSpeed); });
+bool frmmain::takeoverStepDue(const TakeoverWatch& before) const {
+    return (m_departingLabels > 0 && chaintakeover::departed(*Picture1, before.departingLefts)) ||
+           (m_refreshedFeed &&
+            chaintakeover::labelZeroEntered(before.labelZeroLeft, Picture1->extent(0).left,
+                                            twips::fromPixels(Picture1->width())));
+}
 
+void frmmain::takeoverStep(const TakeoverWatch& before) {
+    if (before.chain != m_chainsBuilt)
+        return;  // a new chain was built meanwhile
     if (m_departingLabels > 0)
-        m_departingLabels = chaintakeover::dropDeparted(*Picture1, m_links, departingBefore);
+        m_departingLabels = chaintakeover::dropDeparted(*Picture1, m_links, before.departingLefts);
     if (m_refreshedFeed &&
-        chaintakeover::labelZeroEntered(labelZeroBefore, Picture1->extent(0).left,
+        chaintakeover::labelZeroEntered(before.labelZeroLeft, Picture1->extent(0).left,
                                         twips::fromPixels(Picture1->width())))
         takeOverRefreshedFeed();
 }
 
-std::optional<int> frmmain::ticksUntilStripChanges() const {
+std::optional<int> frmmain::ticksUntilStripChanges(ScrollTimer::Thread thread) const {
     // A change of speed that nobody reports is only seen by reading it at every tick.
     if (!m_settings.store().reportsChanges(m_settings.filePath()))
+        return 1;
+    // Off the GUI thread the speed must be the number the settings keep.
+    if (thread != ScrollTimer::Thread::Gui && !m_settings.keepsNumber(keys::ScrollSpeed))
         return 1;
     // Even a chain that takes seconds to move a pixel is looked at once a second.
     constexpr int kLongestSleep = 100;
@@ -262,9 +301,13 @@ void frmmain::followSpeed() {
                     Timer1.expectChange();
             });
     connect(Picture1, &HeadlineStrip::widthChanged, this, [this] { Timer1.expectChange(); });
+    // A strip that draws itself can be moved and drawn from the timer's own
+    // thread, without waking the event loop.
+    connect(Picture1, &HeadlineStrip::drawingItself, this, [this] { Timer1.wakeOnOwnThread(); });
     // A new chain starts at the strip's right edge; the ticks the old one
     // still owed could not have shown, and it is gone.
     connect(Picture1, &HeadlineStrip::chainReset, this, [this] {
+        ++m_chainsBuilt;
         if (Timer1.isActive())
             Timer1.start();
     });

@@ -81,12 +81,23 @@ private:
     void buildNewsSourceEntries();
     void runChosenSwitch();
     void switchTo(int source);
-    std::optional<int> ticksUntilStripChanges() const;
+    std::optional<int> ticksUntilStripChanges(ScrollTimer::Thread thread) const;
+    void runScrollTicks(int count, ScrollTimer::Thread thread);
     void followSpeed();
     void startRefreshing(bool fetched);
     bool refreshFeed();
     void takeOverRefreshedFeed();
-    void tickWatchingTakeover();
+    // Where a tick during a takeover started from.
+    struct TakeoverWatch {
+        std::uint64_t chain;  // see m_chainsBuilt
+        float labelZeroLeft;
+        std::vector<float> departingLefts;
+    };
+    TakeoverWatch watchTakeover() const;
+    // Whether the tick that started from `before` brought label 0 in or took
+    // a departing label round, so that labels come or go.
+    bool takeoverStepDue(const TakeoverWatch& before) const;
+    void takeoverStep(const TakeoverWatch& before);
 
     const Settings& m_settings;
     const QString m_programFolder;
@@ -110,5 +121,6 @@ private:
         QUrl address;
     };
     std::optional<RefreshedFeed> m_refreshedFeed;
-    int m_departingLabels = 0;  // labels of the previous chain still running out at the end
+    int m_departingLabels = 0;        // labels of the previous chain still running out at the end
+    std::uint64_t m_chainsBuilt = 0;  // a takeover step meant for an older chain is dropped
 };

@@ -6,6 +6,7 @@
 
 #include "app/CommandLine.h"
 #include "app/frmmain.h"
+#include "platform/EventLoopLock.h"
 #include "platform/InstanceLock.h"
 #include "platform/ProfileStore.h"
 #include "platform/ProgramFolder.h"
@@ -29,6 +30,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Feedlark"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The scroll moves and draws the strip from a thread of its own while
+    // the event loop sleeps.
+    eventlooplock::install();
 
     const QString folder = programfolder::find();
     // One strip per program folder: two would share, and fight over, its files.

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Measures the running ticker on a virtual desktop while 200 headlines scroll
 at the default speed (or the one given): its CPU share over 10 seconds (and
-the X server's, which does the drawing it asks for), how often its main thread
-wakes up, the time from its start until its window shows, and its peak memory.
+the X server's, which does the drawing it asks for), how often its threads
+wake up, the time from its start until its window shows, and its peak memory.
 
     bench/measure-running.py PATH/TO/Feedlark [seconds] [speed]
 """
@@ -41,13 +41,20 @@ def sampled_cpu_seconds(pid):
 
 
 def wake_ups(pid):
-    """How often the main thread has gone to sleep and woken up again: its
-    voluntary context switches."""
-    with open(f"/proc/{pid}/task/{pid}/status") as status:
-        for line in status:
-            if line.startswith("voluntary_ctxt_switches:"):
-                return int(line.split()[1])
-    return 0
+    """How often the program's threads have gone to sleep and woken up again:
+    their voluntary context switches, the main thread's and all the others'."""
+    main, every = 0, 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as status:
+                for line in status:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        every += int(line.split()[1])
+                        if task == str(pid):
+                            main = int(line.split()[1])
+        except FileNotFoundError:
+            pass  # a thread that ended meanwhile
+    return main, every
 
 
 def peak_memory_mb(pid):
@@ -83,7 +90,9 @@ def main():
             program_share = (cpu_seconds(program.pid) - program_cpu) / elapsed * 100
             server_share = (cpu_seconds(xvfb) - server_cpu) / elapsed * 100
             sampled_share = (sampled_cpu_seconds(program.pid) - program_sampled) / elapsed * 100
-            wakes_per_second = (wake_ups(program.pid) - wakes) / elapsed
+            main_wakes, all_wakes = wake_ups(program.pid)
+            main_wakes_per_second = (main_wakes - wakes[0]) / elapsed
+            wakes_per_second = (all_wakes - wakes[1]) / elapsed
             peak = peak_memory_mb(program.pid)
             program.terminate()
             program.wait(10)
@@ -92,7 +101,8 @@ def main():
     print(f"speed {speed}, window shown {shown * 1000:.0f} ms after the start")
     print(f"ticker CPU: {program_share:.2f} % of one core over {elapsed:.1f} s")
     print(f"ticker CPU sampled at the tick, as top shows it: {sampled_share:.2f} %")
-    print(f"ticker main thread wake-ups: {wakes_per_second:.1f} per second")
+    print(f"ticker wake-ups, all threads: {wakes_per_second:.1f} per second "
+          f"(main thread {main_wakes_per_second:.1f})")
     print(f"X server CPU meanwhile: {server_share:.2f} % of one core")
     print(f"ticker peak memory (VmHWM): {peak:.1f} MB")
 

@@ -120,9 +120,13 @@ std::int32_t Settings::readColour(const SettingKey& key) const {
     return readConverted(*this, key, settings::toColour);
 }
 
+bool Settings::keepsNumber(const SettingKey& key) const {
+    return m_keptNumber && m_keptNumber->copiesVersion == m_store.copiesVersion() &&
+           m_keptNumber->matches(key);
+}
+
 double Settings::readNumber(const SettingKey& key) const {
-    if (m_keptNumber && m_keptNumber->copiesVersion == m_store.copiesVersion() &&
-        m_keptNumber->matches(key))
+    if (keepsNumber(key))
         return m_keptNumber->value;
     const double value = readConverted(*this, key, settings::toNumber);
     // Without a watch the file may change under a copy that stands.

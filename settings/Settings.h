@@ -39,6 +39,9 @@ public:
     // Typed reads: the stored text converted, else the key's default converted.
     std::int32_t readColour(const SettingKey& key) const;
     double readNumber(const SettingKey& key) const;
+    // Whether readNumber(key) answers from the number it keeps, without the
+    // store, which belongs to the thread that made it.
+    bool keepsNumber(const SettingKey& key) const;
     bool readBoolean(const SettingKey& key) const;
     std::int16_t readSmallInteger(const SettingKey& key) const;
 

@@ -1,7 +1,8 @@
 // The strip on a real X server, where it draws itself into its window: what
 // the window shows must be what a paint of the strip through Qt shows, after
 // scrolling, hovering, labels moving apart, a new background and being
-// covered by another window.
+// covered by another window; and the scroll, which runs on a thread of its own
+// here, must take over a refreshed feed as the GUI thread does.
 #include <gtest/gtest.h>
 
 #include "tests/support/QtPrinting.h"
@@ -10,6 +11,8 @@
 
 #include "app/HeadlineStrip.h"
 #include "app/frmmain.h"
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/ScriptedHttpServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TickerFixtures.h"
 
@@ -100,6 +103,40 @@ TEST_F(StripDrawing, ACoveredStripShowsTheLabelsWhereTheyAreWhenUncovered) {
     cover.hide();
     QTest::qWait(100);  // the X server's exposure reaches the strip
     expectPixelsMatchAFreshPaint("after the cover went");
+}
+
+TEST(StripOnItsOwnThread, TakesOverARefreshedFeedAndRunsTheOldHeadlinesOut) {
+    // CTest has the feed refreshed every second.
+    ASSERT_EQ(qgetenv("FEEDLARK_TEST_REFRESH_SECONDS"), "1");
+    ScriptedHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    server.put("news.xml", kThreeHeadlines);
+    TempFolder folder;
+    folder.write("settings.dat", "[Feed]\r\n1a=" + server.url("/news.xml").toUtf8() +
+                                     "\r\n[Settings]\r\nspeed=80\r\n");
+    frmmain window{folder.settings(), folder.path()};
+    window.load();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(window.scrollTimer().wakesOnOwnThread());
+    ASSERT_EQ(window.strip()->labelCount(), 4);
+
+    server.put("news.xml",
+               "<rss><channel><title>Fresh News</title><link>https://fresh.example/</link>\n"
+               "<item><title>Fresh headline</title><link>https://fresh.example/1</link></item>\n"
+               "</channel></rss>\n");
+    HeadlineStrip* strip = window.strip();
+    // Label 0 comes in from the right with the fresh headline behind it ...
+    ASSERT_TRUE(waitInEventLoop(
+        [&] { return strip->labelCount() > 1 && strip->label(1).caption == "Fresh headline"; },
+        20'000));
+    // ... and the old headlines that were in view run out at the left edge.
+    ASSERT_TRUE(waitInEventLoop([&] { return strip->labelCount() == 2; }, 20'000));
+    window.scrollTimer().stop();
+    const QImage shown = shownStrip(window);
+    const QImage fresh = freshStripPaint(window);
+    ASSERT_EQ(shown.size(), fresh.size());
+    EXPECT_TRUE(shown == fresh);
 }
 
 }  // namespace
