@@ -220,7 +220,7 @@ void frmmain::runScrollTicks(int count, ScrollTimer::Thread thread) {
     // The settings store is the GUI thread's: elsewhere the speed is the
     // number the settings keep, while they keep one.
     if (!onGuiThread && !m_settings.keepsNumber(keys::ScrollSpeed)) {
-        Timer1.handToGuiThread([this, count] { scrollTicks(count); });
+        continueOnGuiThread([this, count] { scrollTicks(count); });
         return;
     }
     const auto readSpeed = [this] { return m_settings.readNumber(keys::ScrollSpeed); };
@@ -243,7 +243,7 @@ void frmmain::runScrollTicks(int count, ScrollTimer::Thread thread) {
         }
         // Labels come and go, which is the GUI thread's work; the ticks that
         // were due after this one follow it there.
-        Timer1.handToGuiThread([this, before, rest = count - done] {
+        continueOnGuiThread([this, before, rest = count - done] {
             takeoverStep(before);
             scrollTicks(rest);
         });
@@ -252,28 +252,36 @@ void frmmain::runScrollTicks(int count, ScrollTimer::Thread thread) {
     Picture1->positionsChanged();
 }
 
+void frmmain::continueOnGuiThread(std::function<void()> step) {
+    Timer1.handToGuiThread([this, step = std::move(step), chain = m_chainsBuilt] {
+        // What the scroll thread saw is gone with its chain.
+        if (chain == m_chainsBuilt)
+            step();
+    });
+}
+
 frmmain::TakeoverWatch frmmain::watchTakeover() const {
-    TakeoverWatch watch{m_chainsBuilt, Picture1->extent(0).left, {}};
+    TakeoverWatch watch{Picture1->extent(0).left, {}};
     for (int i = Picture1->labelCount() - m_departingLabels; i < Picture1->labelCount(); ++i)
         watch.departingLefts.push_back(Picture1->extent(i).left);
     return watch;
 }
 
+bool frmmain::refreshedFeedDueSince(const TakeoverWatch& before) const {
+    return m_refreshedFeed &&
+           chaintakeover::labelZeroEntered(before.labelZeroLeft, Picture1->extent(0).left,
+                                           twips::fromPixels(Picture1->width()));
+}
+
 bool frmmain::takeoverStepDue(const TakeoverWatch& before) const {
     return (m_departingLabels > 0 && chaintakeover::departed(*Picture1, before.departingLefts)) ||
-           (m_refreshedFeed &&
-            chaintakeover::labelZeroEntered(before.labelZeroLeft, Picture1->extent(0).left,
-                                            twips::fromPixels(Picture1->width())));
+           refreshedFeedDueSince(before);
 }
 
 void frmmain::takeoverStep(const TakeoverWatch& before) {
-    if (before.chain != m_chainsBuilt)
-        return;  // a new chain was built meanwhile
     if (m_departingLabels > 0)
         m_departingLabels = chaintakeover::dropDeparted(*Picture1, m_links, before.departingLefts);
-    if (m_refreshedFeed &&
-        chaintakeover::labelZeroEntered(before.labelZeroLeft, Picture1->extent(0).left,
-                                        twips::fromPixels(Picture1->width())))
+    if (refreshedFeedDueSince(before))
         takeOverRefreshedFeed();
 }
 

@@ -3,8 +3,11 @@
 #include <QString>
 #include <QUrl>
 #include <QWidget>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/ScrollTimer.h"
 #include "feed/FeedFile.h"
@@ -87,15 +90,20 @@ private:
     void startRefreshing(bool fetched);
     bool refreshFeed();
     void takeOverRefreshedFeed();
+    // From the scroll thread: `step` runs on the GUI thread next, unless a
+    // new chain is built before.
+    void continueOnGuiThread(std::function<void()> step);
     // Where a tick during a takeover started from.
     struct TakeoverWatch {
-        std::uint64_t chain;  // see m_chainsBuilt
         float labelZeroLeft;
         std::vector<float> departingLefts;
     };
     TakeoverWatch watchTakeover() const;
-    // Whether the tick that started from `before` brought label 0 in or took
-    // a departing label round, so that labels come or go.
+    // Whether a refreshed feed waits and the tick that started from `before`
+    // brought label 0 in.
+    bool refreshedFeedDueSince(const TakeoverWatch& before) const;
+    // Whether that tick brought label 0 in for a refreshed feed or took a
+    // departing label round, so that labels come or go.
     bool takeoverStepDue(const TakeoverWatch& before) const;
     void takeoverStep(const TakeoverWatch& before);
 
@@ -122,5 +130,5 @@ private:
     };
     std::optional<RefreshedFeed> m_refreshedFeed;
     int m_departingLabels = 0;        // labels of the previous chain still running out at the end
-    std::uint64_t m_chainsBuilt = 0;  // a takeover step meant for an older chain is dropped
+    std::uint64_t m_chainsBuilt = 0;  // see continueOnGuiThread()
 };

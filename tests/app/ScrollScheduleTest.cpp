@@ -1,7 +1,7 @@
-// How the running ticker schedules its scroll: it sleeps while nothing on
-// the strip can change and wakes again when the speed does, it moves the
-// strip's pixels instead of painting them again, and it goes on ticking while
-// a download runs.
+// How the running ticker schedules its scroll where the strip paints through
+// Qt: it moves the strip's pixels instead of painting them again, and it goes
+// on ticking while a download runs. (Sleeping while the chain stands still is
+// in SpeedChangeTest.cpp.)
 #include <gtest/gtest.h>
 
 #include "tests/support/QtPrinting.h"
@@ -46,14 +46,6 @@ protected:
     }
     HeadlineStrip* strip() { return window.strip(); }
     float leftOf(int index) { return strip()->extent(index).left; }
-    // Waits until label 0 has stood still for a while.
-    bool standsStill() {
-        return QTest::qWaitFor([&] {
-            const float before = leftOf(0);
-            QTest::qWait(60);
-            return leftOf(0) == before;
-        });
-    }
     // What the strip's window shows, against a fresh paint of the strip.
     void expectPixelsMatchAFreshPaint() {
         const QImage shown = shownStrip(window);
@@ -65,28 +57,6 @@ protected:
     TempFolder folder;
     frmmain window{folder.settings(), folder.path()};
 };
-
-TEST_F(ScrollSchedule, SpeedWrittenWhileTheChainStandsStillStartsItAgain) {
-    start(kClosedPortSource + "[Settings]\r\nspeed=0\r\n");
-    ASSERT_TRUE(standsStill());
-    const quint64 wakeUps = window.scrollTimer().wakeUps();
-    QTest::qWait(300);
-    EXPECT_EQ(window.scrollTimer().wakeUps(), wakeUps) << "woke up with nothing to move";
-
-    // Written by the settings window...
-    const float still = leftOf(0);
-    folder.settings().write(keys::ScrollSpeed, "80");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return leftOf(0) < still; }, 2000));
-    EXPECT_EQ(std::fmod(still - leftOf(0), 80.0f), 0.0f);
-
-    folder.settings().write(keys::ScrollSpeed, "0");
-    ASSERT_TRUE(standsStill());
-    // ...and by another program.
-    const float stillAgain = leftOf(0);
-    folder.write("settings.dat", kClosedPortSource + "[Settings]\r\nspeed=10\r\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return leftOf(0) < stillAgain; }, 2000));
-    EXPECT_EQ(std::fmod(stillAgain - leftOf(0), 10.0f), 0.0f);
-}
 
 TEST_F(ScrollSchedule, MovesThePixelsAndPaintsOnlyWhatCameIntoView) {
     start(kClosedPortSource);

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -36,15 +37,17 @@ protected:
     std::atomic<bool> guiBusy = false;
     std::atomic<int> ticks = 0;
     std::atomic<int> ticksWhileGuiBusy = 0;
-    std::atomic<int> ticksOnGuiThread = 0;
+    std::atomic<int> largestBatch = 0;
+    std::atomic<int> ticksOnTheWrongThread = 0;
     std::optional<int> ticksUntilChange = 1;
     std::function<void(ScrollTimer&)> onTicks;
     ScrollTimer timer{[this](ScrollTimer::Thread) { return ticksUntilChange; },
                       [this](int count, ScrollTimer::Thread thread) {
                           ticks += count;
+                          largestBatch = std::max(largestBatch.load(), count);
                           ticksWhileGuiBusy += guiBusy ? count : 0;
-                          ticksOnGuiThread += (std::this_thread::get_id() == guiThread) !=
-                                              (thread == ScrollTimer::Thread::Gui);
+                          ticksOnTheWrongThread += (std::this_thread::get_id() == guiThread) !=
+                                                   (thread == ScrollTimer::Thread::Gui);
                           if (onTicks)
                               onTicks(timer);
                       }};
@@ -55,11 +58,10 @@ TEST_F(OwnThreadTimer, TicksOnlyWhileTheGuiThreadSleeps) {
     ASSERT_TRUE(waitInEventLoop([&] { return ticks >= 5; }));
     busyFor(100);
     EXPECT_EQ(ticksWhileGuiBusy, 0);
-    // The ticks due meanwhile were not made up: they are lost, as late ticks are.
     const int afterBusy = ticks;
-    sleepInEventLoop(30);
-    EXPECT_GT(ticks, afterBusy);
-    EXPECT_EQ(ticksOnGuiThread, 0) << "a tick said to run on one thread ran on the other";
+    EXPECT_TRUE(waitInEventLoop([&] { return ticks > afterBusy; }));
+    EXPECT_EQ(largestBatch, 1) << "the ticks due while the GUI thread was busy were made up";
+    EXPECT_EQ(ticksOnTheWrongThread, 0) << "a tick said to run on one thread ran on the other";
 
     timer.stop();
     const int stopped = ticks;
@@ -70,7 +72,8 @@ TEST_F(OwnThreadTimer, TicksOnlyWhileTheGuiThreadSleeps) {
 TEST_F(OwnThreadTimer, SleepsWhileNothingMovesAndWakesWhenToldOfAChange) {
     ticksUntilChange = std::nullopt;
     timer.start();
-    sleepInEventLoop(30);  // the first tick, which finds that nothing moves
+    // The first tick, which finds that nothing moves.
+    ASSERT_TRUE(waitInEventLoop([&] { return timer.wakeUps() > 0; }));
     const quint64 wakeUps = timer.wakeUps();
     sleepInEventLoop(100);
     EXPECT_EQ(timer.wakeUps(), wakeUps);
