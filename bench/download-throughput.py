@@ -5,8 +5,9 @@ over loopback, in the same run and from the same server. Needs curl and GNU time
     bench/download-throughput.py BUILD-DIR [--megabytes 50] [--rounds 3]
 
 Serves a file of random bytes from a threaded HTTP server on 127.0.0.1, then
-downloads it in turns with bench/bench_download (DownloadAFile, with a 10 ms
-timer ticking as the scroll timer does at its fastest) and with `curl -o`.
+downloads it in turns with bench/bench_download (DownloadAFile, with the
+scroll timer ticking every 10 ms on its own thread, as it does on X11 at its
+fastest) and with `curl -o`.
 Reports the median time and throughput of each, the ratio, each one's peak
 resident memory, the longest gap between two ticks of the timer while the
 bytes arrive and the time from the last tick to the return (the commit of the

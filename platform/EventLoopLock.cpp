@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <atomic>
+#include <cstdint>
+#include <mutex>
 #include <thread>
 
 namespace eventlooplock {
@@ -14,27 +16,37 @@ namespace {
 std::atomic<bool> g_installed = false;
 GPollFunc g_poll = nullptr;  // the poll the loop used before
 std::thread::id g_guiThread;
-
-// GLib waits for events only here: every dispatch, of Qt's events and of
-// GLib's own sources, runs outside it.
-gint pollReleasingTheLock(GPollFD* descriptors, guint count, gint timeout) {
-    // A look, not a wait; or another thread running the loop for a while,
-    // which does not hold the lock.
-    if (timeout == 0 || std::this_thread::get_id() != g_guiThread)
-        return g_poll(descriptors, count, timeout);
-    mutex().unlock();
-    const gint result = g_poll(descriptors, count, timeout);
-    mutex().lock();
-    return result;
-}
-
-}  // namespace
+std::atomic<int> g_waiting = 0;              // other threads waiting for the lock
+std::atomic<std::uint64_t> g_handovers = 0;  // times another thread took it
 
 std::mutex& mutex() {
     // Never destroyed: a thread may still wait for it while the program ends.
     static auto* lock = new std::mutex;
     return *lock;
 }
+
+// GLib waits for events only here: every dispatch, of Qt's events and of
+// GLib's own sources, runs outside it.
+gint pollReleasingTheLock(GPollFD* descriptors, guint count, gint timeout) {
+    // Another thread running the loop for a while does not hold the lock.
+    if (std::this_thread::get_id() != g_guiThread)
+        return g_poll(descriptors, count, timeout);
+    // A look, not a wait, keeps the lock, unless another thread waits for it:
+    // a loop kept busy, as by a fast download, would keep it for as long.
+    if (timeout == 0 && g_waiting == 0)
+        return g_poll(descriptors, count, timeout);
+    const std::uint64_t handovers = g_handovers;
+    mutex().unlock();
+    // The mutex is not fair: without waiting here this thread would take it
+    // straight back.
+    if (g_waiting > 0)
+        g_handovers.wait(handovers);
+    const gint result = g_poll(descriptors, count, timeout);
+    mutex().lock();
+    return result;
+}
+
+}  // namespace
 
 bool install() {
     if (g_installed)
@@ -54,6 +66,18 @@ bool install() {
 
 bool installed() {
     return g_installed;
+}
+
+Held::Held() {
+    ++g_waiting;
+    mutex().lock();
+    --g_waiting;
+    ++g_handovers;
+    g_handovers.notify_all();
+}
+
+Held::~Held() {
+    mutex().unlock();
 }
 
 Released::Released() : m_released(g_installed) {

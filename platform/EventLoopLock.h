@@ -1,7 +1,5 @@
 #pragma once
 
-#include <mutex>
-
 // Lets another thread work on what the GUI thread owns while, and only while,
 // the GUI thread sleeps in its event loop.
 //
@@ -19,8 +17,16 @@ namespace eventlooplock {
 bool install();
 bool installed();
 
-// The lock, for threads other than the GUI thread.
-std::mutex& mutex();
+// Holds the lock, on a thread other than the GUI thread, for its lifetime.
+// A GUI thread that is busy lets go of it at the next round of its event
+// loop, and takes it back only after this thread has had it.
+class Held {
+public:
+    Held();
+    ~Held();
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+};
 
 // On the GUI thread: lets go of the lock for its lifetime, as for waiting on a
 // thread that may want it. Nothing where the lock is not installed.

@@ -49,7 +49,7 @@ void WakeThread::run() {
         const std::uint64_t plan = m_plans;
         lock.unlock();
         {
-            const std::lock_guard eventLoop(eventlooplock::mutex());
+            const eventlooplock::Held eventLoop;
             bool stillDue = false;
             {
                 const std::lock_guard again(m_mutex);

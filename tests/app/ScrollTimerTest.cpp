@@ -1,11 +1,12 @@
 // The scroll timer waking on a thread of its own: the ticks run there, but
-// only while the GUI thread sleeps in its event loop, and work handed to the
-// GUI thread runs before any further tick.
+// only while the GUI thread waits in its event loop (also a loop that is never
+// idle), and work handed to the GUI thread runs before any further tick.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -67,6 +68,17 @@ TEST_F(OwnThreadTimer, TicksOnlyWhileTheGuiThreadSleeps) {
     const int stopped = ticks;
     sleepInEventLoop(50);
     EXPECT_EQ(ticks, stopped);
+}
+
+TEST_F(OwnThreadTimer, TicksWhileTheEventLoopIsKeptBusy) {
+    // An event loop that never runs out of work, as during a fast download.
+    QTimer work;
+    QObject::connect(&work, &QTimer::timeout, [&] { busyFor(1); });
+    work.start(0);
+    timer.start();
+    EXPECT_TRUE(waitInEventLoop([&] { return ticks >= 10; }, 2000));
+    EXPECT_EQ(ticksWhileGuiBusy, 0);
+    timer.stop();
 }
 
 TEST_F(OwnThreadTimer, SleepsWhileNothingMovesAndWakesWhenToldOfAChange) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // Waiting as the program waits: asleep in the event loop. QTest::qWait and
-// qWaitFor look for events and sleep beside the loop, never in it, so the
-// scroll's own thread, which runs only while the loop sleeps, would not run.
+// qWaitFor sleep beside the loop, holding the event loop lock, and only look
+// for events in between, so the scroll's own thread, which runs while the
+// loop sleeps, would run late and seldom.
 
 #include <QEventLoop>
 #include <QTimer>
