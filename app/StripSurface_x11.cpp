@@ -229,6 +229,10 @@ struct StripSurface::Window {
     void draw(std::span<const Placed> placed) {
         if (gc == XCB_NONE || width <= 0 || height <= 0)
             return;
+        // Qt made the window anew, as it does when the window's flags change,
+        // and the paint that takes the new one (see followWindow()) is to come.
+        if (xcb_window_t(strip.internalWinId()) != window)
+            return;
         for (auto& [index, picture] : pictures)
             picture.inView = false;
 
