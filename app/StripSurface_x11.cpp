@@ -186,9 +186,11 @@ struct StripSurface::Window {
 
     int toDevice(int pixels) const { return int(std::lround(pixels * ratio)); }
 
+    // Qt makes the window anew, as it does when the window's flags change.
+    bool windowReplaced() const { return xcb_window_t(strip.internalWinId()) != window; }
+
     void followWindow() {
-        if (xcb_window_t(strip.winId()) != window) {
-            // Qt made the window anew, as it does when the window's flags change.
+        if (windowReplaced()) {
             detach();
             attach();
         }
@@ -229,9 +231,8 @@ struct StripSurface::Window {
     void draw(std::span<const Placed> placed) {
         if (gc == XCB_NONE || width <= 0 || height <= 0)
             return;
-        // Qt made the window anew, as it does when the window's flags change,
-        // and the paint that takes the new one (see followWindow()) is to come.
-        if (xcb_window_t(strip.internalWinId()) != window)
+        // The paint that takes the new window (see followWindow()) is to come.
+        if (windowReplaced())
             return;
         for (auto& [index, picture] : pictures)
             picture.inView = false;

@@ -217,9 +217,7 @@ void frmmain::scrollTicks(int count) {
 
 void frmmain::runScrollTicks(int count, ScrollTimer::Thread thread) {
     const bool onGuiThread = thread == ScrollTimer::Thread::Gui;
-    // The settings store is the GUI thread's: elsewhere the speed is the
-    // number the settings keep, while they keep one.
-    if (!onGuiThread && !m_settings.keepsNumber(keys::ScrollSpeed)) {
+    if (!speedReadableOn(thread)) {
         continueOnGuiThread([this, count] { scrollTicks(count); });
         return;
     }
@@ -250,6 +248,12 @@ void frmmain::runScrollTicks(int count, ScrollTimer::Thread thread) {
         break;
     }
     Picture1->positionsChanged();
+}
+
+bool frmmain::speedReadableOn(ScrollTimer::Thread thread) const {
+    // The settings store is the GUI thread's: elsewhere the speed is the
+    // number the settings keep, while they keep one.
+    return thread == ScrollTimer::Thread::Gui || m_settings.keepsNumber(keys::ScrollSpeed);
 }
 
 void frmmain::continueOnGuiThread(std::function<void()> step) {
@@ -289,9 +293,8 @@ std::optional<int> frmmain::ticksUntilStripChanges(ScrollTimer::Thread thread) c
     // A change of speed that nobody reports is only seen by reading it at every tick.
     if (!m_settings.store().reportsChanges(m_settings.filePath()))
         return 1;
-    // Off the GUI thread the speed must be the number the settings keep.
-    if (thread != ScrollTimer::Thread::Gui && !m_settings.keepsNumber(keys::ScrollSpeed))
-        return 1;
+    if (!speedReadableOn(thread))
+        return 1;  // the next tick goes to the GUI thread
     // Even a chain that takes seconds to move a pixel is looked at once a second.
     constexpr int kLongestSleep = 100;
     return scrollplan::ticksUntilNextPixel(Picture1->extents(),

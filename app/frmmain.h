@@ -90,6 +90,8 @@ private:
     void startRefreshing(bool fetched);
     bool refreshFeed();
     void takeOverRefreshedFeed();
+    // Whether the ticks may read the speed on `thread`.
+    bool speedReadableOn(ScrollTimer::Thread thread) const;
     // From the scroll thread: `step` runs on the GUI thread next, unless a
     // new chain is built before.
     void continueOnGuiThread(std::function<void()> step);
