@@ -105,14 +105,4 @@ QString summary(const QString& text, qsizetype maxLength) {
     return cut(text, end).trimmed() + QChar(0x2026);
 }
 
-bool hasLoneSurrogate(QStringView text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (text[i].isSurrogate())
-            return true;
-    }
-    return false;
-}
-
 }  // namespace captiontext

@@ -39,9 +39,6 @@ inline constexpr qsizetype kSummaryLength = 120;
 // The first `maxLength` characters, never ending in half a surrogate pair.
 QString cut(const QString& text, qsizetype maxLength = kMaxCaptionLength);
 
-// Whether the text holds half a surrogate pair: a caption never may.
-bool hasLoneSurrogate(QStringView text);
-
 // At most `maxLength` characters, cut at a word end where one is near, with an
 // ellipsis when something was cut.
 QString summary(const QString& text, qsizetype maxLength = kSummaryLength);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "feed/Utf8.h"
+
 namespace feedencoding {
 namespace {
 
@@ -38,18 +40,10 @@ void appendUtf8(QByteArray& out, char32_t c) {
         c = c < 0x20 ? u' ' : kReplacement;
     if (c < 0x80) {
         out.append(char(c));
-    } else if (c < 0x800) {
-        out.append(char(0xC0 | (c >> 6))).append(char(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.append(char(0xE0 | (c >> 12)))
-            .append(char(0x80 | ((c >> 6) & 0x3F)))
-            .append(char(0x80 | (c & 0x3F)));
-    } else {
-        out.append(char(0xF0 | (c >> 18)))
-            .append(char(0x80 | ((c >> 12) & 0x3F)))
-            .append(char(0x80 | ((c >> 6) & 0x3F)))
-            .append(char(0x80 | (c & 0x3F)));
+        return;
     }
+    char bytes[4];
+    out.append(bytes, utf8::write(c, bytes) - bytes);
 }
 
 // The length of the well-formed UTF-8 sequence at `pos`, or 0 when the byte

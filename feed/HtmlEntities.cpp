@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "feed/Utf8.h"
+
 namespace htmlentities {
 namespace {
 
@@ -86,31 +88,13 @@ ReferenceText numeric(const Reference& reference) {
     return result;
 }
 
-}  // namespace htmlentities
-
-namespace htmlentities {
-
 ReferenceText utf8(const Reference& reference) {
     ReferenceText result{};
     char* out = result.text;
     for (const char32_t c : {reference.first, reference.second}) {
-        if (c < 0x80) {
-            if (!c)
-                break;
-            *out++ = char(c);
-        } else if (c < 0x800) {
-            *out++ = char(0xC0 | (c >> 6));
-            *out++ = char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            *out++ = char(0xE0 | (c >> 12));
-            *out++ = char(0x80 | ((c >> 6) & 0x3F));
-            *out++ = char(0x80 | (c & 0x3F));
-        } else {
-            *out++ = char(0xF0 | (c >> 18));
-            *out++ = char(0x80 | ((c >> 12) & 0x3F));
-            *out++ = char(0x80 | ((c >> 6) & 0x3F));
-            *out++ = char(0x80 | (c & 0x3F));
-        }
+        if (!c)
+            break;
+        out = utf8::write(c, out);
     }
     result.size = out - result.text;
     return result;

@@ -209,13 +209,9 @@ private:
             ++m_pos;
     }
 
+    // At a "<" that starts markup (see bareRunEnd()).
     void markup() {
-        const char next = m_pos + 1 < m_size ? m_data[m_pos + 1] : ' ';
-        if (!startsMarkup(next)) {
-            addBare(m_pos);
-            ++m_pos;
-            return;
-        }
+        const char next = m_data[m_pos + 1];
         if (next == '/')
             return endTag();
         if (isNameStart(next))
@@ -318,37 +314,31 @@ private:
             return;
         const char quote = m_data[m_pos];
         if (quote == '"' || quote == '\'') {
-            for (++m_pos; m_pos < m_size;) {
-                const char c = m_data[m_pos];
-                if (c == quote) {
-                    ++m_pos;
-                    return;
-                }
-                if (c == '&') {
-                    reference(false);
-                    continue;
-                }
-                if (c == '<')
-                    replace(m_pos, m_pos + 1, "&#60;");
-                ++m_pos;
-            }
+            ++m_pos;
+            attributeValue([quote](char c) { return c == quote; }, '<', "&#60;");
+            if (m_pos < m_size)
+                ++m_pos;  // the closing quote
             return;
         }
         // Unquoted, as HTML allows: up to a blank or the end of the tag.
         replace(m_pos, m_pos, "\"");
-        while (m_pos < m_size) {
-            const char c = m_data[m_pos];
-            if (isBlank(c) || c == '>' || c == '<')
-                break;
-            if (c == '&') {
+        attributeValue([](char c) { return isBlank(c) || c == '>' || c == '<'; }, '"', "&#34;");
+        replace(m_pos, m_pos, "\"");
+    }
+
+    // An attribute's value up to where `ends` says, with its references
+    // repaired and `escaped`, which XML does not allow there, as `escapedAs`.
+    template <typename Ends>
+    void attributeValue(Ends ends, char escaped, const char* escapedAs) {
+        while (m_pos < m_size && !ends(m_data[m_pos])) {
+            if (m_data[m_pos] == '&') {
                 reference(false);
                 continue;
             }
-            if (c == '"')
-                replace(m_pos, m_pos + 1, "&#34;");
+            if (m_data[m_pos] == escaped)
+                replace(m_pos, m_pos + 1, escapedAs);
             ++m_pos;
         }
-        replace(m_pos, m_pos, "\"");
     }
 
     void open(const OpenElement& element) {

@@ -11,7 +11,7 @@
 namespace {
 
 void check(const QString& text) {
-    if (captiontext::hasLoneSurrogate(text) || text.size() > captiontext::kMaxCaptionLength)
+    if (!text.isValidUtf16() || text.size() > captiontext::kMaxCaptionLength)
         std::abort();
 }
 
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(feed.channelTitle.value_or(QString()));
     for (const headlines::Headline& item : feed.items) {
         check(item.caption);
-        if (captiontext::hasLoneSurrogate(item.link))
+        if (!item.link.isValidUtf16())
             std::abort();
     }
     return 0;

@@ -5,7 +5,6 @@
 
 #include <QDir>
 
-#include "feed/CaptionText.h"
 #include "feed/FeedReading.h"
 #include "tests/support/TempFolder.h"
 
@@ -26,7 +25,7 @@ TEST(Corpus, EveryFeedGivesCleanCaptions) {
             EXPECT_FALSE(item.caption.contains("<![CDATA[")) << qPrintable(name);
             EXPECT_FALSE(item.caption.contains("&amp;")) << qPrintable(name);
             EXPECT_FALSE(item.caption.contains('\n')) << qPrintable(name);
-            EXPECT_FALSE(captiontext::hasLoneSurrogate(item.caption)) << qPrintable(name);
+            EXPECT_TRUE(item.caption.isValidUtf16()) << qPrintable(name);
             EXPECT_LE(item.caption.size(), 254) << qPrintable(name);
             EXPECT_EQ(item.caption, item.caption.trimmed()) << qPrintable(name);
             EXPECT_TRUE(item.link.isEmpty() || item.link.startsWith("http")) << qPrintable(name);

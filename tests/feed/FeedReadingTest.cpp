@@ -3,7 +3,6 @@
 
 #include "tests/support/QtPrinting.h"
 
-#include "feed/CaptionText.h"
 #include "feed/FeedReading.h"
 
 namespace {
@@ -360,7 +359,7 @@ TEST(FeedReadingLengths, CaptionsAreCutWithoutHalfCharacters) {
     const auto feed = headlines::readFeed(item(longTitle));
     ASSERT_EQ(feed.items.size(), 1u);
     EXPECT_LE(feed.items[0].caption.size(), 254);
-    EXPECT_FALSE(captiontext::hasLoneSurrogate(feed.items[0].caption));
+    EXPECT_TRUE(feed.items[0].caption.isValidUtf16());
 
     const auto described = headlines::readFeed("<rss><channel><item><description>" + longWords +
                                                "</description></item></channel></rss>");
@@ -368,9 +367,10 @@ TEST(FeedReadingLengths, CaptionsAreCutWithoutHalfCharacters) {
     const QString summary = described.items[0].caption;
     EXPECT_LE(summary.size(), 120);
     EXPECT_TRUE(summary.endsWith(QChar(0x2026)));
-    EXPECT_FALSE(captiontext::hasLoneSurrogate(summary)) << summary.toStdString();
-    EXPECT_FALSE(captiontext::hasLoneSurrogate(
-        headlines::readFeed(QByteArray("\xFF\xFE\x00\xD8", 4)).channelTitle.value_or("")));
+    EXPECT_TRUE(summary.isValidUtf16()) << summary.toStdString();
+    EXPECT_TRUE(headlines::readFeed(QByteArray("\xFF\xFE\x00\xD8", 4))
+                    .channelTitle.value_or("")
+                    .isValidUtf16());
 }
 
 TEST(FeedReadingLengths, HostileInputStillReads) {
