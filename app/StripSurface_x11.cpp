@@ -1,6 +1,5 @@
 #include <xcb/xcb.h>
 
-#include <QGuiApplication>
 #include <QWidget>
 #include <algorithm>
 #include <bit>
@@ -9,20 +8,9 @@
 #include <vector>
 
 #include "app/StripSurface.h"
+#include "platform/X11.h"
 
 namespace {
-
-template <typename Reply>
-struct ReplyDeleter {
-    void operator()(Reply* reply) const { free(reply); }
-};
-template <typename Reply>
-using ReplyPointer = std::unique_ptr<Reply, ReplyDeleter<Reply>>;
-
-xcb_connection_t* x11Connection() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 const xcb_visualtype_t* findVisual(const xcb_setup_t* setup, xcb_visualid_t id) {
     for (auto screen = xcb_setup_roots_iterator(setup); screen.rem; xcb_screen_next(&screen)) {
@@ -104,13 +92,14 @@ struct StripSurface::Window {
     }
 
     bool attach() {
-        connection = x11Connection();
+        connection = x11::connection();
         if (!connection)
             return false;
         window = xcb_window_t(strip.winId());
-        ReplyPointer<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-            connection, xcb_get_window_attributes(connection, window), nullptr));
-        ReplyPointer<xcb_get_geometry_reply_t> geometry(
+        x11::ReplyPointer<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, window), nullptr));
+        x11::ReplyPointer<xcb_get_geometry_reply_t> geometry(
             xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
         if (!attributes || !geometry)
             return false;

@@ -31,11 +31,10 @@ public:
     // tells whether the write callback paused the transfer to let the other
     // events have their turn; it then goes on.
     CURLcode run(const std::function<bool()>& takePause = {});
-    // Ends a running transfer at once.
-    void abort();
-    bool isRunning() const { return m_running; }
 
 private:
+    // Ends a running transfer at once.
+    void abort();
     struct SocketWatch {
         std::unique_ptr<QSocketNotifier> read;
         std::unique_ptr<QSocketNotifier> write;

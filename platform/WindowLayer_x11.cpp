@@ -5,34 +5,11 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <cstring>
 
 #include "platform/WindowLayer.h"
+#include "platform/X11.h"
 
 namespace {
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
-    auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t atom = reply->atom;
-    free(reply);
-    return atom;
-}
-
-struct X11 {
-    xcb_connection_t* connection = nullptr;
-    xcb_window_t root = XCB_NONE;
-};
-
-X11 x11Connection() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return {};
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x11->connection())).data;
-    return {x11->connection(), screen ? screen->root : xcb_window_t(XCB_NONE)};
-}
 
 // Keeping a window off the task bar and the pager takes two steps. Before the
 // window is mapped, the states go into its _NET_WM_STATE property, which Qt
@@ -41,34 +18,35 @@ X11 x11Connection() {
 // states are asked of the window manager, for managers that reset the
 // property when they take the window over.
 void addSkipStatesBeforeMapping(QWidget* window) {
-    const X11 x11 = x11Connection();
-    if (!x11.connection)
+    xcb_connection_t* connection = x11::connection();
+    if (!connection)
         return;
-    const xcb_atom_t atoms[] = {internAtom(x11.connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-                                internAtom(x11.connection, "_NET_WM_STATE_SKIP_PAGER")};
-    xcb_change_property(x11.connection, XCB_PROP_MODE_APPEND,
+    const xcb_atom_t atoms[] = {x11::atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                x11::atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND,
                         static_cast<xcb_window_t>(window->winId()),
-                        internAtom(x11.connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, atoms);
-    xcb_flush(x11.connection);
+                        x11::atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, atoms);
+    xcb_flush(connection);
 }
 
 void askSkipStatesOfWindowManager(QWidget* window) {
-    const X11 x11 = x11Connection();
-    if (!x11.connection || x11.root == XCB_NONE)
+    xcb_connection_t* connection = x11::connection();
+    const xcb_window_t root = connection ? x11::rootWindow(connection) : xcb_window_t(XCB_NONE);
+    if (root == XCB_NONE)
         return;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = static_cast<xcb_window_t>(window->winId());
-    message.type = internAtom(x11.connection, "_NET_WM_STATE");
+    message.type = x11::atom(connection, "_NET_WM_STATE");
     message.data.data32[0] = 1;  // add
-    message.data.data32[1] = internAtom(x11.connection, "_NET_WM_STATE_SKIP_TASKBAR");
-    message.data.data32[2] = internAtom(x11.connection, "_NET_WM_STATE_SKIP_PAGER");
+    message.data.data32[1] = x11::atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    message.data.data32[2] = x11::atom(connection, "_NET_WM_STATE_SKIP_PAGER");
     message.data.data32[3] = 1;  // from an application
-    xcb_send_event(x11.connection, 0, x11.root,
+    xcb_send_event(connection, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
-    xcb_flush(x11.connection);
+    xcb_flush(connection);
 }
 
 // A widget is told it is shown just before its window is mapped.

@@ -3,39 +3,26 @@
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QScreen>
-#include <cstring>
-#include <memory>
 #include <optional>
 
 #include "platform/WorkArea.h"
+#include "platform/X11.h"
 
 namespace workarea {
 namespace {
 
-xcb_connection_t* connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t workAreaAtom(xcb_connection_t* x11) {
-    static const char name[] = "_NET_WORKAREA";
-    const auto cookie = xcb_intern_atom(x11, 0, std::uint16_t(std::strlen(name)), name);
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
-        xcb_intern_atom_reply(x11, cookie, nullptr), &free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-xcb_window_t rootWindow(xcb_connection_t* x11) {
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x11)).data;
-    return screen ? screen->root : xcb_window_t(XCB_NONE);
+xcb_atom_t workAreaAtom(xcb_connection_t* connection) {
+    // Atoms last as long as the X server.
+    static const xcb_atom_t atom = x11::atom(connection, "_NET_WORKAREA");
+    return atom;
 }
 
 // The first of the work areas (one per virtual desktop; they agree).
-std::optional<QRect> desktopWorkArea(xcb_connection_t* x11) {
-    const auto cookie =
-        xcb_get_property(x11, 0, rootWindow(x11), workAreaAtom(x11), XCB_ATOM_CARDINAL, 0, 4);
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
-        xcb_get_property_reply(x11, cookie, nullptr), &free);
+std::optional<QRect> desktopWorkArea(xcb_connection_t* connection) {
+    const auto cookie = xcb_get_property(connection, 0, x11::rootWindow(connection),
+                                         workAreaAtom(connection), XCB_ATOM_CARDINAL, 0, 4);
+    const x11::ReplyPointer<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection, cookie, nullptr));
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 16)
         return std::nullopt;
     const auto* value = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
@@ -71,18 +58,18 @@ private:
 }  // namespace
 
 QRect of(const QScreen* screen) {
-    xcb_connection_t* x11 = connection();
-    if (!x11 || QGuiApplication::screens().size() < 2)
+    xcb_connection_t* connection = x11::connection();
+    if (!connection || QGuiApplication::screens().size() < 2)
         return screen->availableGeometry();
-    const std::optional<QRect> desktop = desktopWorkArea(x11);
+    const std::optional<QRect> desktop = desktopWorkArea(connection);
     if (!desktop)
         return screen->availableGeometry();
     return onScreen(screen->geometry(), screen->devicePixelRatio(), *desktop);
 }
 
 void onChange(QObject* context, std::function<void()> changed) {
-    if (xcb_connection_t* x11 = connection())
-        new WorkAreaWatch(context, std::move(changed), workAreaAtom(x11));
+    if (xcb_connection_t* connection = x11::connection())
+        new WorkAreaWatch(context, std::move(changed), workAreaAtom(connection));
 }
 
 }  // namespace workarea
