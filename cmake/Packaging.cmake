@@ -9,8 +9,10 @@
 include(GNUInstallDirs)
 
 # The program's name on the desktop, in every file name above and in the
-# autostart entry that the program writes.
+# autostart entry that the program writes; and what menus and software
+# centres say of it.
 set(FEEDLARK_DESKTOP_ID "com.quorvane.Feedlark")
+set(FEEDLARK_DESKTOP_COMMENT "Headlines of a news feed running along the task bar")
 set(FEEDLARK_PRIVATE_DIR "lib/feedlark")
 set(FEEDLARK_COMMAND "feedlark")
 configure_file(${PROJECT_SOURCE_DIR}/platform/DesktopId.h.in

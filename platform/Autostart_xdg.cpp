@@ -38,12 +38,13 @@ bool enable(const QString& program) {
             "[Desktop Entry]\n"
             "Type=Application\n"
             "Name=Feedlark\n"
-            "Comment=News ticker above the task bar\n"
+            "Comment=%3\n"
             "Exec=%1\n"
             "Icon=%2\n"
             "Terminal=false\n"
             "X-GNOME-Autostart-enabled=true\n")
-            .arg(desktopentry::execValue(program), QLatin1String(desktopentry::kId));
+            .arg(desktopentry::execValue(program), QLatin1String(desktopentry::kId),
+                 QString::fromUtf8(desktopentry::kComment));
     file.write(entry.toUtf8());
     return file.commit();
 }

@@ -8,7 +8,8 @@
 // program and the autostart entry written for the user.
 namespace desktopentry {
 
-inline constexpr const char* kId = desktopid::kId;
+using desktopid::kComment;
+using desktopid::kId;
 
 // The value of an Exec key that starts `program` without arguments, quoted
 // and escaped so that any path survives both the entry file's escapes and the
