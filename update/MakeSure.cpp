@@ -9,7 +9,6 @@
 
 #include "net/Download.h"
 #include "platform/ProgramEnd.h"
-#include "platform/ProgramFolder.h"
 #include "settings/Settings.h"
 #include "update/SignedPackage.h"
 #include "update/UpdateDecision.h"
@@ -37,10 +36,11 @@ std::optional<QString> fetchPublishedVersion(const QString& folderUrl) {
 void MakeSure(const Settings& settings, const QString& programFolder, const UpdateSource& source,
               const UpdateSplash& showSplash) {
     // The package manager owns an installed copy's files and brings its updates.
-    if (programfolder::isInstalledCopy()) {
-        std::fputs("Feedlark: installed by the package manager, which also updates it; "
-                   "no update check\n",
-                   stderr);
+    if (source.packageManaged) {
+        std::fputs(
+            "Feedlark: installed by the package manager, which also updates it; "
+            "no update check\n",
+            stderr);
         return;
     }
     updatedecision::Facts facts;

@@ -12,6 +12,8 @@ struct UpdateSource {
     QString publisherName;  // the common name of the publisher's certificate
     // Whether the machine has a network address; without one nothing is asked.
     std::function<bool()> hasNetworkAddress;
+    // A copy that the package manager installed and updates: nothing is asked.
+    bool packageManaged = false;
 
     // The source this program was built with, asking the machine for its address.
     static UpdateSource builtIn();

@@ -32,6 +32,7 @@ struct CheckCase {
     bool ended = false;
     bool updatesFolder = true;
     bool installer = true;
+    bool packageManaged = false;
 };
 
 void PrintTo(const CheckCase& c, std::ostream* out) {
@@ -69,8 +70,10 @@ TEST_P(UpdateCheck, FollowsThePublishedVersion) {
         server.put(QStringLiteral("Feedlark/") + *version + QStringLiteral(".dat"),
                    TestAuthority::instance().sign(kPackage, QString::fromLatin1(c.signer)));
 
-    MakeSure(folder.settings(), folder.path(),
-             TestAuthority::instance().source(server.url(QStringLiteral("/Feedlark/"))));
+    UpdateSource source =
+        TestAuthority::instance().source(server.url(QStringLiteral("/Feedlark/")));
+    source.packageManaged = c.packageManaged;
+    MakeSure(folder.settings(), folder.path(), source);
 
     QStringList asked = server.requestedPaths();
     asked.removeDuplicates();  // a download asks twice: for the length, then for the body
@@ -128,7 +131,17 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr,
                   false,
                   true,
-                  false}),
+                  false},
+        CheckCase{"package_managed",
+                  "1.1.0",
+                  "publisher",
+                  {},
+                  nullptr,
+                  nullptr,
+                  false,
+                  true,
+                  true,
+                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UpdateCheckServer, NoAnswerMeansNoUpdate) {
