@@ -53,15 +53,18 @@ bool isBlank(char c) {
 }
 
 // HTML elements that never hold anything, left unclosed in the HTML that feeds
-// put in their descriptions unescaped: "<br>" is read as "<br/>". (RSS has
-// its own <link> and <source>, which are not in this list.)
+// put in their descriptions unescaped: "<br>" (or, in older HTML, "<BR>") is
+// read as "<br/>". (RSS has its own <link> and <source>, which are not in
+// this list.)
 bool isVoidHtmlElement(std::string_view name) {
     static constexpr std::string_view kVoid[] = {"area",  "br",   "col",   "embed", "hr", "img",
                                                  "input", "meta", "param", "track", "wbr"};
     if (name.size() > 5)
         return false;
+    const QByteArrayView given(name.data(), qsizetype(name.size()));
     for (std::string_view known : kVoid)
-        if (name == known)
+        if (given.compare(QByteArrayView(known.data(), qsizetype(known.size())),
+                          Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -388,21 +391,20 @@ private:
         }
         if (found + 1 < m_open.size()) {
             m_closing.clear();
-            for (std::size_t i = m_open.size(); i > found + 1; --i) {
-                const OpenElement& inner = m_open[i - 1];
-                m_closing.append("</")
-                    .append(m_data + inner.nameStart, inner.nameLength)
-                    .append('>');
-            }
+            for (std::size_t i = m_open.size(); i > found + 1; --i)
+                appendEndTag(m_open[i - 1]);
             replace(start, start, m_closing);
         }
         if (!clean) {
-            const OpenElement& closed = m_open[found];
             m_closing.clear();
-            m_closing.append("</").append(m_data + closed.nameStart, closed.nameLength).append('>');
+            appendEndTag(m_open[found]);
             replace(start, m_pos, m_closing);
         }
         m_open.resize(found);
+    }
+
+    void appendEndTag(const OpenElement& element) {
+        m_closing.append("</").append(m_data + element.nameStart, element.nameLength).append('>');
     }
 
     // Whether an end tag that names no open element most likely ends the

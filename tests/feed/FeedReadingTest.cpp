@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"text", "Storm warning", "a", "Hi there"},
                  {"http://a/", "https://s.example/", "https://c.example/", "https://i.example/"}},
         ReadCase{"many_unclosed_line_breaks",
-                 rss("<item><description>" + QByteArray("a<br>").repeated(300) +
+                 rss("<item><description>" + QByteArray("a<br>a<BR>").repeated(150) +
                      "</description><link>https://b.example/</link></item>"
                      "<item><title>After</title></item>"),
                  "<none>",
