@@ -73,31 +73,36 @@ std::optional<Reference> find(std::string_view text, Semicolon semicolon) {
     return std::nullopt;
 }
 
-ReferenceText numeric(const Reference& reference) {
+namespace {
+
+// The reference's one or two characters, each as `write` puts it at `out`.
+template <typename Write>
+ReferenceText written(const Reference& reference, Write write) {
     ReferenceText result{};
     char* out = result.text;
     for (const char32_t c : {reference.first, reference.second}) {
         if (!c)
             break;
-        *out++ = '&';
-        *out++ = '#';
-        out = std::to_chars(out, result.text + sizeof result.text, std::uint32_t(c)).ptr;
-        *out++ = ';';
+        out = write(c, out, result.text + sizeof result.text);
     }
     result.size = out - result.text;
     return result;
 }
 
+}  // namespace
+
+ReferenceText numeric(const Reference& reference) {
+    return written(reference, [](char32_t c, char* out, char* end) {
+        *out++ = '&';
+        *out++ = '#';
+        out = std::to_chars(out, end, std::uint32_t(c)).ptr;
+        *out++ = ';';
+        return out;
+    });
+}
+
 ReferenceText utf8(const Reference& reference) {
-    ReferenceText result{};
-    char* out = result.text;
-    for (const char32_t c : {reference.first, reference.second}) {
-        if (!c)
-            break;
-        out = utf8::write(c, out);
-    }
-    result.size = out - result.text;
-    return result;
+    return written(reference, [](char32_t c, char* out, char*) { return utf8::write(c, out); });
 }
 
 }  // namespace htmlentities
