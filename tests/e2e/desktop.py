@@ -17,6 +17,8 @@ import time
 SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 800
 PANEL_HEIGHT = 30
 PANEL_COLOUR = (0x30, 0x30, 0x30)
+STRIP_HEIGHT = 16
+STRIP_TOP = SCREEN_HEIGHT - PANEL_HEIGHT - STRIP_HEIGHT  # on the default desktop
 
 TINT2RC = """\
 rounded = 0
@@ -65,6 +67,18 @@ def wait_until(check, timeout=10.0, interval=0.05):
         if time.monotonic() >= deadline:
             return None
         time.sleep(interval)
+
+
+def is_dark(pixel):
+    """A pixel of headline text: the letters are drawn black on the lighter strip."""
+    return sum(pixel) < 150
+
+
+def stop_program(process):
+    """Ends a program a test started, unless it has ended already."""
+    if process.poll() is None:
+        process.terminate()
+        process.wait(10)
 
 
 def free_display():
@@ -222,12 +236,14 @@ class Desktop:
             return None
         return tuple(int(v) for v in out.split("=", 1)[1].split(",")[:4])
 
+    def windows(self, name):
+        """Ids of the visible windows called exactly `name`."""
+        out = self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"], check=False).stdout
+        return out.split()
+
     def find_window(self, name, timeout=10.0):
-        def search():
-            out = self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"], check=False).stdout
-            ids = out.split()
-            return ids[0] if ids else None
-        return wait_until(search, timeout)
+        """The first visible window called `name`, once there is one; None after `timeout`."""
+        return wait_until(lambda: (self.windows(name) or [None])[0], timeout)
 
     def geometry(self, window):
         out = self.run(["xdotool", "getwindowgeometry", "--shell", window]).stdout
@@ -272,6 +288,26 @@ class Desktop:
 
     def click(self, button=1):
         self.run(["xdotool", "click", str(button)])
+
+    def link_under_a_headline(self, set_speed, strip_top, pick_column):
+        """Lets the headlines run into view, stops them, clicks the text column
+        that `pick_column` chooses from the dark ones in view and gives the
+        address handed to the browser. `set_speed(speed)` sets the running
+        program's speed, as another program would through the settings file."""
+        # Left of the options and exit buttons at the strip's right end.
+        text_columns = lambda: [x for x, p in enumerate(self.screenshot().row(strip_top + 8, 0, SCREEN_WIDTH - 60))
+                                if is_dark(p)]
+        set_speed(80)
+        if not wait_until(lambda: (lambda c: c and c[-1] - c[0] > 700)(text_columns()), 20):
+            raise AssertionError("no headlines ran into view")
+        set_speed(0)
+        time.sleep(0.5)
+        self.clear_opened_urls()
+        self.move_pointer(pick_column(text_columns()), strip_top + 8)
+        self.click()
+        if not wait_until(self.opened_urls, 5):
+            raise AssertionError("no link was opened")
+        return self.opened_urls()[0]
 
     def opened_urls(self):
         if not os.path.exists(self.url_log):
@@ -318,8 +354,7 @@ def main(argv):
             time.sleep(4)
             desktop.screenshot(out)
         finally:
-            program.terminate()
-            program.wait(10)
+            stop_program(program)
             shutil.rmtree(os.path.dirname(executable), ignore_errors=True)
     return 0
 
@@ -365,11 +400,11 @@ def replace_file(path, content):
     os.replace(temporary, path)
 
 
-def rss(title, items):
-    """An RSS 2.0 feed; `items` is a list of (title, link) pairs."""
+def rss(title, items, link="https://example.com/"):
+    """An RSS 2.0 feed whose channel links to `link`; `items` is a list of (title, link) pairs."""
     body = "".join(f"<item><title>{t}</title><link>{l}</link></item>\n" for t, l in items)
     return (f'<?xml version="1.0" encoding="UTF-8"?>\n<rss version="2.0"><channel>\n'
-            f"<title>{title}</title><link>https://example.com/</link>\n{body}</channel></rss>\n").encode()
+            f"<title>{title}</title><link>{link}</link>\n{body}</channel></rss>\n").encode()
 
 
 if __name__ == "__main__":

@@ -4,23 +4,15 @@ server fails, it shows the headlines of the feed.xml that was there before."""
 
 import os
 import shutil
-import time
 import unittest
 
-from desktop import Desktop, PANEL_HEIGHT, SCREEN_HEIGHT, SCREEN_WIDTH, program_folder, replace_file, rss, wait_until
+from desktop import STRIP_TOP, Desktop, program_folder, replace_file, rss, stop_program
 from scripted_server import ScriptedServer
-
-STRIP_HEIGHT = 16
-STRIP_TOP = SCREEN_HEIGHT - PANEL_HEIGHT - STRIP_HEIGHT
 
 OLD_FEED = rss("Old News", [(f"Old headline number {n} kept from before", f"https://old.example/{n}")
                             for n in range(1, 11)])
 NEW_FEED = rss("New News", [(f"New headline number {n} from the server", f"https://new.example/{n}")
                             for n in range(1, 11)])
-
-
-def is_dark(pixel):
-    return sum(pixel) < 150
 
 
 class DownloadAtStart(unittest.TestCase):
@@ -34,37 +26,20 @@ class DownloadAtStart(unittest.TestCase):
         self.folder = os.path.dirname(executable)
         self.addCleanup(shutil.rmtree, self.folder, True)
         process = self.desktop.start_program(executable)
-        self.addCleanup(self.stop_program, process)
+        self.addCleanup(stop_program, process)
         self.assertIsNotNone(self.desktop.find_window("Feedlark", timeout=30), "the strip did not appear")
-
-    @staticmethod
-    def stop_program(process):
-        if process.poll() is None:
-            process.terminate()
-            process.wait(10)
 
     def feed_file(self):
         with open(os.path.join(self.folder, "feed.xml"), "rb") as feed:
             return feed.read()
 
-    def strip_band(self):
-        return self.desktop.screenshot().row(STRIP_TOP + 8, 0, SCREEN_WIDTH - 60)
+    def set_speed(self, speed):
+        replace_file(os.path.join(self.folder, "settings.dat"), f"[Settings]\r\n2=0\r\n3=255\r\nspeed={speed}\r\n")
 
     def link_of_a_headline_in_view(self):
-        """Lets the headlines run into view, stops them, clicks one and returns
-        the address handed to the browser."""
-        settings = os.path.join(self.folder, "settings.dat")
-        replace_file(settings, "[Settings]\r\n2=0\r\n3=255\r\nspeed=80\r\n")
-        text_columns = lambda: [x for x, p in enumerate(self.strip_band()) if is_dark(p)]
-        self.assertTrue(wait_until(lambda: (lambda c: c and c[-1] - c[0] > 700)(text_columns()), 20),
-                        "no headlines ran into view")
-        replace_file(settings, "[Settings]\r\n2=0\r\n3=255\r\nspeed=0\r\n")
-        time.sleep(0.5)
-        self.desktop.clear_opened_urls()
-        self.desktop.move_pointer(text_columns()[-1] - 30, STRIP_TOP + 8)
-        self.desktop.click()
-        self.assertTrue(wait_until(lambda: self.desktop.opened_urls(), 5), "no link was opened")
-        return self.desktop.opened_urls()[0]
+        """Clicks the rightmost headline in view and returns the address handed to the browser."""
+        inside_the_rightmost = lambda columns: columns[-1] - 30
+        return self.desktop.link_under_a_headline(self.set_speed, STRIP_TOP, inside_the_rightmost)
 
     def test_strip_shows_the_headlines_of_the_current_source(self):
         server = ScriptedServer()

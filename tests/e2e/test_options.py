@@ -9,11 +9,10 @@ import subprocess
 import time
 import unittest
 
-from desktop import Desktop, SCREEN_HEIGHT, SCREEN_WIDTH, PANEL_HEIGHT, program_folder, replace_file, rss, wait_until
+from desktop import (SCREEN_WIDTH, STRIP_TOP, Desktop, is_dark, program_folder, replace_file, rss, stop_program,
+                     wait_until)
 from scripted_server import ScriptedServer
 
-STRIP_HEIGHT = 16
-STRIP_TOP = SCREEN_HEIGHT - PANEL_HEIGHT - STRIP_HEIGHT
 STRIP_COLOUR = (36, 138, 200)      # the built-in background, 13142564
 DEFAULT_BACKGROUND = (27, 82, 228)  # "Set to Defaults": 14963227
 # The options button: 16 pixels wide, 8 from the exit button, which is 8 from the edge.
@@ -24,10 +23,6 @@ TEN_HEADLINES = [(f"Second source headline number {n}", "https://example.com/") 
 
 def design(twips):
     return round(twips / 15)
-
-
-def is_dark(pixel):
-    return sum(pixel) < 150
 
 
 def maker_url():
@@ -57,16 +52,10 @@ class OptionsOnDesktop(unittest.TestCase):
         self.folder = os.path.dirname(executable)
         self.addCleanup(shutil.rmtree, self.folder, True)
         self.process = self.desktop.start_program(executable)
-        self.addCleanup(self.stop_process, self.process)
+        self.addCleanup(stop_program, self.process)
         window = self.desktop.find_window("Feedlark")
         self.assertIsNotNone(window, "the strip did not appear")
         return window
-
-    @staticmethod
-    def stop_process(process):
-        if process.poll() is None:
-            process.terminate()
-            process.wait(10)
 
     def stored(self, section, key):
         with open(os.path.join(self.folder, "settings.dat"), newline="") as text:
@@ -159,8 +148,7 @@ class OptionsOnDesktop(unittest.TestCase):
         self.addCleanup(lambda: subprocess.run(["kill", str(pid)], check=False))
         self.assertNotEqual(pid, old_pid)
         time.sleep(2)  # a second strip would have shown by now
-        strips = self.desktop.run(["xdotool", "search", "--onlyvisible", "--name", "^Feedlark$"]).stdout.split()
-        self.assertEqual(strips, [new_strip], "the restart did not give exactly one strip")
+        self.assertEqual(self.desktop.windows("Feedlark"), [new_strip], "the restart did not give exactly one strip")
         self.assertTrue(wait_until(lambda: self.desktop.screenshot().pixel(5, STRIP_TOP + 2) == DEFAULT_BACKGROUND,
                                    10), "the new instance does not show the new background")
         self.assertEqual([self.stored("Settings", key) for key in "123"], ["14963227", "-2147483643", "16765864"])

@@ -3,24 +3,17 @@ folder, fresh headlines on a schedule, and several monitors."""
 
 import os
 import shutil
-import subprocess
 import time
 import unittest
 
-from desktop import PANEL_HEIGHT, Desktop, program_folder, replace_file, rss, wait_until
+from desktop import (PANEL_HEIGHT, STRIP_HEIGHT, Desktop, program_folder, replace_file, rss, stop_program,
+                     wait_until)
 from scripted_server import ScriptedServer
-
-STRIP_HEIGHT = 16
-
-
-def is_dark(pixel):
-    return sum(pixel) < 150
 
 
 def news(title, link, count=8):
     """A feed whose channel and items all link to `link`, so that any label opens it."""
-    feed = rss(title, [(f"{title} headline number {n}", link) for n in range(count)])
-    return feed.replace(b"<link>https://example.com/</link>", f"<link>{link}</link>".encode())
+    return rss(title, [(f"{title} headline number {n}", link) for n in range(count)], link)
 
 
 class OneStripPerFolder(unittest.TestCase):
@@ -34,12 +27,8 @@ class OneStripPerFolder(unittest.TestCase):
 
     def start(self, log_name):
         process = self.desktop.start_program(self.executable, log_name)
-        self.addCleanup(lambda: process.poll() is None and (process.terminate(), process.wait(10)))
+        self.addCleanup(stop_program, process)
         return process
-
-    def strips(self):
-        out = self.desktop.run(["xdotool", "search", "--onlyvisible", "--name", "^Feedlark$"], check=False).stdout
-        return out.split()
 
     def folder_state(self):
         state = {}
@@ -59,11 +48,10 @@ class OneStripPerFolder(unittest.TestCase):
         self.assertEqual(second.wait(20), 1, "the second start was not refused")
         with open(os.path.join(self.desktop.folder, "second.log")) as log:
             self.assertIn("already runs", log.read())
-        self.assertEqual(len(self.strips()), 1)
+        self.assertEqual(len(self.desktop.windows("Feedlark")), 1)
         self.assertEqual(self.folder_state(), before, "the refused start touched the program's files")
 
-        first.terminate()
-        first.wait(10)
+        stop_program(first)
         third = self.start("third")
         self.assertIsNotNone(self.desktop.find_window("Feedlark"), "a start after the first ended was refused")
         self.assertIsNone(third.poll())
@@ -74,10 +62,10 @@ class OneStripPerFolder(unittest.TestCase):
         second = self.start("second")
         time.sleep(2)
         self.assertIsNone(second.poll(), "the second start did not wait")
-        first.terminate()
-        first.wait(10)
-        self.assertTrue(wait_until(lambda: len(self.strips()) == 1 and self.desktop.find_window("Feedlark"), 15))
-        pid = int(self.desktop.run(["xdotool", "getwindowpid", self.strips()[0]]).stdout)
+        stop_program(first)
+        self.assertTrue(wait_until(lambda: len(self.desktop.windows("Feedlark")) == 1
+                                   and self.desktop.find_window("Feedlark"), 15))
+        pid = int(self.desktop.run(["xdotool", "getwindowpid", self.desktop.windows("Feedlark")[0]]).stdout)
         self.assertEqual(pid, second.pid)
 
 
@@ -97,7 +85,7 @@ class FreshHeadlines(unittest.TestCase):
         self.folder = os.path.dirname(executable)
         self.addCleanup(shutil.rmtree, self.folder, True)
         process = self.desktop.start_program(executable)
-        self.addCleanup(lambda: process.poll() is None and (process.terminate(), process.wait(10)))
+        self.addCleanup(stop_program, process)
         window = self.desktop.find_window("Feedlark")
         self.assertIsNotNone(window)
         self.strip_top = self.desktop.geometry(window)[1]
@@ -105,26 +93,14 @@ class FreshHeadlines(unittest.TestCase):
     def set_speed(self, speed):
         replace_file(os.path.join(self.folder, "settings.dat"), self.settings.format(speed=speed).replace("\n", "\r\n"))
 
-    def band(self):
-        return self.desktop.screenshot().row(self.strip_top + 8, 0, 1220)
-
     def requests_after(self, count, timeout=10):
         return wait_until(lambda: len(self.server.requests()) >= count, timeout)
 
     def link_under_a_headline(self):
         """Runs the chain into view, stops it, clicks the text nearest the middle and gives the opened link."""
-        self.set_speed(80)
-        columns = lambda: [x for x, p in enumerate(self.band()) if is_dark(p)]
-        self.assertTrue(wait_until(lambda: (lambda c: c and c[-1] - c[0] > 700)(columns()), 20),
-                        "no headlines ran into view")
-        self.set_speed(0)
-        time.sleep(0.5)
-        x = min(columns(), key=lambda column: abs(column - 600))  # on a letter, so inside a label
-        self.desktop.clear_opened_urls()
-        self.desktop.move_pointer(x, self.strip_top + 8)
-        self.desktop.click()
-        self.assertTrue(wait_until(self.desktop.opened_urls, 5), "the click opened nothing")
-        return self.desktop.opened_urls()[-1]
+        # On a letter, so inside a label.
+        nearest_the_middle = lambda columns: min(columns, key=lambda column: abs(column - 600))
+        return self.desktop.link_under_a_headline(self.set_speed, self.strip_top, nearest_the_middle)
 
     def test_refresh_replaces_the_headlines_and_a_failing_server_keeps_them(self):
         self.server.put("news.xml", news("Old", "https://example.com/old"))
@@ -165,7 +141,7 @@ class SeveralMonitors(unittest.TestCase):
         executable = program_folder(rss("World", [("A headline", "https://example.com/")]))
         self.addCleanup(shutil.rmtree, os.path.dirname(executable), True)
         process = desktop.start_program(executable)
-        self.addCleanup(lambda: process.poll() is None and (process.terminate(), process.wait(10)))
+        self.addCleanup(stop_program, process)
         window = desktop.find_window("Feedlark")
         self.assertIsNotNone(window)
         return desktop, window

@@ -7,11 +7,9 @@ import subprocess
 import time
 import unittest
 
-from desktop import (Desktop, PANEL_HEIGHT, SCREEN_HEIGHT, SCREEN_WIDTH, program_folder, replace_file, rss,
-                     wait_until)
+from desktop import (PANEL_HEIGHT, SCREEN_HEIGHT, SCREEN_WIDTH, STRIP_HEIGHT, STRIP_TOP, Desktop, is_dark,
+                     program_folder, replace_file, rss, stop_program, wait_until)
 
-STRIP_HEIGHT = 16
-STRIP_TOP = SCREEN_HEIGHT - PANEL_HEIGHT - STRIP_HEIGHT
 STRIP_COLOUR = (36, 138, 200)  # the default background, 13142564
 LINK = (255, 0, 0)             # [Settings] "3" = 255 in these tests
 HEADLINE = (0, 0, 0)           # [Settings] "2" = 0
@@ -22,10 +20,6 @@ TEN_HEADLINES = [(f"Headline number {n} of the test feed", "https://example.com/
 
 def is_reddish(pixel):
     return pixel[0] > 150 and pixel[1] < 100 and pixel[2] < 100
-
-
-def is_dark(pixel):
-    return sum(pixel) < 150
 
 
 class TickerOnDesktop(unittest.TestCase):
@@ -39,17 +33,11 @@ class TickerOnDesktop(unittest.TestCase):
         self.folder = os.path.dirname(executable)
         self.addCleanup(shutil.rmtree, self.folder, True)
         process = self.desktop.start_program(executable)
-        self.addCleanup(self.stop_program, process)
+        self.addCleanup(stop_program, process)
         window = self.desktop.find_window("Feedlark")
         self.assertIsNotNone(window, "the strip did not appear")
         self.process = process
         return window
-
-    @staticmethod
-    def stop_program(process):
-        if process.poll() is None:
-            process.terminate()
-            process.wait(10)
 
     def strip_band(self):
         return self.desktop.screenshot().row(STRIP_TOP + 8, 0, SCREEN_WIDTH - 60)
@@ -122,7 +110,7 @@ class TickerOnDesktop(unittest.TestCase):
                 finally:
                     cover.terminate()
                     cover.wait()
-                self.stop_program(self.process)
+                stop_program(self.process)
                 self.assertTrue(wait_until(lambda: not self.desktop.find_window("Feedlark", timeout=0.1), 5))
 
     def test_headlines_move(self):
@@ -189,7 +177,7 @@ class TickerOnDesktop(unittest.TestCase):
                 first = self.strip_band()
                 self.assertTrue(wait_until(lambda: self.strip_band() != first, 10), "the strip is frozen")
                 self.assertIsNone(self.process.poll())
-                self.stop_program(self.process)
+                stop_program(self.process)
                 self.assertTrue(wait_until(lambda: not self.desktop.find_window("Feedlark", timeout=0.1), 5))
 
 
