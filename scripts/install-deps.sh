@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake ninja-build g++ clang libclang-rt-14-dev pkg-config qt6-base-dev libxcb1-dev libglib2.0-dev libcurl4-openssl-dev libssl-dev libxml2-dev
+    cmake ninja-build g++ clang libclang-rt-14-dev pkg-config qt6-base-dev libxcb1-dev libcurl4-openssl-dev libssl-dev libxml2-dev
     # tests and benchmarks
     libgtest-dev googletest libbenchmark-dev python3 python3-pyftpdlib openssl curl time
     # the font the windows ask for, and a real desktop for the end-to-end tests
