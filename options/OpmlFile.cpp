@@ -125,7 +125,7 @@ void Parser::startElement(const xmlChar* name, const xmlChar* ns, const xmlChar*
     if (outline.name.isEmpty())
         outline.name = attribute(attributes, count, "title").simplified();
     if (outline.name.isEmpty())
-        outline.name = outline.url;
+        outline.name = outline.url.simplified();
     m_reading.outlines.append(std::move(outline));
 }
 

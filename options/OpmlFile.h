@@ -18,7 +18,7 @@ inline constexpr qint64 kMaxFileSize = qint64(10) << 20;
 inline constexpr int kMaxDepth = 100;
 
 // A feed as an outline names it: its title (the outline's text, else its
-// title, else the address) and its xmlUrl, both trimmed.
+// title, else the address, runs of blanks made one) and its xmlUrl, trimmed.
 struct Outline {
     QString name;
     QString url;

@@ -49,10 +49,12 @@ TEST(OpmlReading, FeedsComeOutOfEveryFolderInFileOrder) {
         {"the name from text, else title, else the address; blanks tidied",
          opml("<outline text=\" Two\n  lines \" title=\"T\" xmlUrl=\" http://127.0.0.1/a \"/>"
               "<outline title=\"Title only\" xmlUrl=\"http://127.0.0.1/b\"/>"
-              "<outline xmlURL=\"http://127.0.0.1/c\"/>"),
+              "<outline xmlURL=\"http://127.0.0.1/c\"/><outline "
+              "xmlUrl=\"http://127.0.0.1/d&#9;e\"/>"),
          {{"Two lines", "http://127.0.0.1/a"},
           {"Title only", "http://127.0.0.1/b"},
-          {"http://127.0.0.1/c", "http://127.0.0.1/c"}}},
+          {"http://127.0.0.1/c", "http://127.0.0.1/c"},
+          {"http://127.0.0.1/d e", "http://127.0.0.1/d\te"}}},
         {"references decoded, an ampersand included",
          opml("<outline text=\"R&amp;D &#233;t&#xE9; &lt;b&gt;\" "
               "xmlUrl=\"http://127.0.0.1/f?a=1&amp;b=2\"/>"),
