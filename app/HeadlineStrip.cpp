@@ -276,3 +276,13 @@ void HeadlineStrip::resizeEvent(QResizeEvent* event) {
     if (event->size().width() != event->oldSize().width())
         emit widthChanged();
 }
+
+void HeadlineStrip::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    emit pointerEntered();
+}
+
+void HeadlineStrip::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    emit pointerLeft();
+}

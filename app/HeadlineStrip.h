@@ -61,6 +61,9 @@ signals:
     void labelClicked(int index);
     // The strip's width changed, and with it which labels are in view.
     void widthChanged();
+    // The pointer came onto the strip, or left it.
+    void pointerEntered();
+    void pointerLeft();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -70,6 +73,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     struct Drawn {

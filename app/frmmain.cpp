@@ -74,6 +74,7 @@ frmmain::frmmain(const Settings& settings, const QString& programFolder, QWidget
     connect(&m_news, &NewsFeed::ready, this, &frmmain::feedReady);
 
     followSpeed();
+    followPointer();
 }
 
 void frmmain::load() {
@@ -212,6 +213,22 @@ void frmmain::followSpeed() {
                     Timer1.expectChange();
             });
     connect(Picture1, &HeadlineStrip::widthChanged, this, [this] { Timer1.expectChange(); });
+}
+
+void frmmain::followPointer() {
+    // With [Load] "pause" on, the chain stands still under the pointer, so
+    // that a headline can be read and clicked at any speed; it costs no
+    // wake-up meanwhile, and moves on from where it stood.
+    connect(Picture1, &HeadlineStrip::pointerEntered, this, [this] {
+        if (!Timer1.isActive() || !m_settings.readBoolean(keys::PauseUnderPointer))
+            return;
+        Timer1.stop();
+        m_pausedUnderPointer = true;
+    });
+    connect(Picture1, &HeadlineStrip::pointerLeft, this, [this] {
+        if (std::exchange(m_pausedUnderPointer, false))
+            Timer1.start();
+    });
 }
 
 void frmmain::headlineMouseMove(int index) {

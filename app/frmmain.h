@@ -78,6 +78,7 @@ private:
     void showChainChange(HeadlineChain::Change change);
     std::optional<int> ticksUntilStripChanges() const;
     void followSpeed();
+    void followPointer();
     float stripWidthTwips() const;
 
     const Settings& m_settings;
@@ -88,4 +89,5 @@ private:
     QToolButton* btnExit;
     ScrollTimer Timer1;
     std::unique_ptr<frmoption> m_settingsWindow;
+    bool m_pausedUnderPointer = false;
 };

@@ -34,6 +34,8 @@ inline constexpr SettingKey Topmost{"Load", "top", "False"};
 inline constexpr SettingKey CurrentSource{"Load", "feed", "1"};
 // Minutes between downloads of the current source while the ticker runs.
 inline constexpr SettingKey RefreshMinutes{"Load", "refresh", "30"};
+// Whether the chain stands still while the pointer is on the strip.
+inline constexpr SettingKey PauseUnderPointer{"Load", "pause", "False"};
 
 // News sources.
 inline constexpr SettingKey SourceCount{"Feed", "num", "1"};

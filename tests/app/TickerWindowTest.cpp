@@ -4,6 +4,7 @@
 
 #include "tests/support/QtPrinting.h"
 
+#include <QEnterEvent>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QTest>
@@ -179,6 +180,21 @@ TEST_F(TickerWindow, ScrollFollowsTheSpeedFromTheNextTick) {
     folder.settings().write(keys::ScrollSpeed, "fast");
     window.scrollTick();
     EXPECT_EQ(strip()->extent(1).left, before - 90);
+}
+
+TEST_F(TickerWindow, PausesUnderThePointerOnlyWhenAsked) {
+    start(kFeed);
+    for (const char* pause : {"True", "False"}) {
+        SCOPED_TRACE(pause);
+        folder.settings().write(keys::PauseUnderPointer, pause);
+        window.scrollTimer().start();
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(strip(), &enter);
+        EXPECT_EQ(window.scrollTimer().isActive(), pause == std::string_view("False"));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(strip(), &leave);
+        EXPECT_TRUE(window.scrollTimer().isActive());
+    }
 }
 
 TEST_F(TickerWindow, ExitButtonEndsAtOnceWritingNothing) {

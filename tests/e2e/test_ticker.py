@@ -118,6 +118,28 @@ class TickerOnDesktop(unittest.TestCase):
         first = self.strip_band()
         self.assertTrue(wait_until(lambda: self.strip_band() != first, 5), "the strip never changed")
 
+    def test_pause_under_the_pointer(self):
+        self.start(rss("World News", TEN_HEADLINES), "[Settings]\n2=0\n3=255\nspeed=80\n[Load]\npause=True\n")
+        self.assertTrue(wait_until(lambda: sum(map(is_dark, self.strip_band())) > 100, 10), "no headlines in view")
+        self.desktop.move_pointer(300, STRIP_TOP + 8)
+        time.sleep(0.3)
+        still = self.strip_band()
+        time.sleep(1)
+        self.assertEqual(self.strip_band(), still, "the strip moved under the pointer")
+        # Hover and click still work on the standing chain.
+        x = max(x for x, p in enumerate(still) if is_dark(p)) - 30
+        self.desktop.move_pointer(x, STRIP_TOP + 8)
+        self.assertTrue(wait_until(lambda: any(is_reddish(p) for p in self.strip_band()[x - 120:x + 120]), 5),
+                        "the headline under the pointer did not take the link colour")
+        self.desktop.clear_opened_urls()
+        self.desktop.click()
+        self.assertTrue(wait_until(lambda: self.desktop.opened_urls(), 5), "no link was opened")
+        # Off the strip, it moves on.
+        self.desktop.move_pointer(300, STRIP_TOP - 200)
+        time.sleep(0.3)
+        left = self.strip_band()
+        self.assertTrue(wait_until(lambda: self.strip_band() != left, 5), "the strip did not move on")
+
     def test_hover_and_click_on_a_headline(self):
         self.start(rss("World News", TEN_HEADLINES))
         columns = self.stop_scrolling_with_headlines_in_view()
