@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
 #include <optional>
 
 // The commands that Feedlark takes on its command line. Those that serve
@@ -8,7 +10,20 @@
 // ticker starts.
 namespace commandline {
 
-// Runs a command that needs no window; nullopt when the ticker is to start.
+// What a command line asks for.
+struct Request {
+    enum class Command { Ticker, Help, Version, Headlines, Autostart, Wrong };
+    Command command = Command::Ticker;
+    // The source of --headlines (empty: the program's own feed), the choice
+    // of --autostart, or what is wrong with the command line.
+    QString value;
+};
+
+// `arguments` as main() has them, the program's name first.
+Request parse(const QStringList& arguments);
+
+// Runs a command that needs no window, or refuses the command line or a
+// start without a desktop; nullopt when the ticker is to start.
 std::optional<int> runWithoutWindow(int argc, char* argv[]);
 
 }  // namespace commandline

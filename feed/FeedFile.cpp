@@ -8,8 +8,8 @@ namespace feedfile {
 
 Contents read(const QString& path) {
     Contents contents;
-    const regularfile::Result result = regularfile::read(
-        QFile::encodeName(path).toStdString(), contents.bytes, std::size_t(kMaxFeedSize));
+    const regularfile::Result result = regularfile::read(QFile::encodeName(path).toStdString(),
+                                                         contents.bytes, std::size_t(kMaxFeedSize));
     switch (result.outcome) {
         case regularfile::Outcome::Read:
             contents.state = Contents::State::Read;

@@ -181,8 +181,7 @@ bool ProfileStore::write(std::string_view file, std::string_view section, std::s
 
     // The copy is the file's content while it matches the file; otherwise
     // the file is read again, as another program may have changed it.
-    const bool copyIsCurrent =
-        exists && entry.valid && entry.stamp == before && !entry.unsettled();
+    const bool copyIsCurrent = exists && entry.valid && entry.stamp == before && !entry.unsettled();
     std::string content;
     if (exists && !copyIsCurrent &&
         regularfile::read(target, content, profile::ParsedProfile::kLargestContent).outcome !=
@@ -195,8 +194,8 @@ bool ProfileStore::write(std::string_view file, std::string_view section, std::s
     // not written again at every start for its unchanged version.
     if (exists && edit.changesNothing(base))
         return true;
-    if (!filereplace::replaceWith(target, {base.substr(0, edit.begin), edit.replacement,
-                                           base.substr(edit.end)}))
+    if (!filereplace::replaceWith(
+            target, {base.substr(0, edit.begin), edit.replacement, base.substr(edit.end)}))
         return false;
 
     emit fileChanging(QString::fromUtf8(file.data(), qsizetype(file.size())));

@@ -121,8 +121,7 @@ std::int32_t Settings::readColour(const SettingKey& key) const {
 }
 
 bool Settings::keepsNumber(const SettingKey& key) const {
-    return &key == &keys::ScrollSpeed && m_copy.followed &&
-           m_copy.version == m_scrollSpeedVersion;
+    return &key == &keys::ScrollSpeed && m_copy.followed && m_copy.version == m_scrollSpeedVersion;
 }
 
 double Settings::scrollSpeed() const {

@@ -10,7 +10,6 @@
 #include "platform/Stacking.h"
 #include "settings/SettingKeys.h"
 
-
 // The two operations on a settings file. A read gives the stored text, cut
 // to 254 characters, or the caller's default; a write stores one key at once,
 // with every line break turned into a blank.
