@@ -199,10 +199,20 @@ bool ProfileStore::write(std::string_view file, std::string_view section, std::s
         return false;
 
     emit fileChanging(QString::fromUtf8(file.data(), qsizetype(file.size())));
-    // The copy is edited as the file was, not read and built anew.
+    // The copy is edited as the file was, not read again. Its index goes
+    // first; text that grows past its room is copied once at its new size,
+    // not doubled as a string grows.
     if (copyIsCurrent)
         content = entry.parsed.release();
-    content.replace(edit.begin, edit.end - edit.begin, edit.replacement);
+    const std::size_t newSize = content.size() - (edit.end - edit.begin) + edit.replacement.size();
+    if (newSize > content.capacity()) {
+        std::string grown;
+        grown.reserve(newSize);
+        grown.append(content, 0, edit.begin).append(edit.replacement).append(content, edit.end);
+        content = std::move(grown);
+    } else {
+        content.replace(edit.begin, edit.end - edit.begin, edit.replacement);
+    }
     entry.watched = watch(entry.path);
     replaceCopy(entry, std::move(content), filereplace::stampOf(target));
     return true;

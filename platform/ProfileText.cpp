@@ -64,7 +64,11 @@ template <typename Visit>
 void forEachLine(std::string_view content, std::size_t start, Visit visit) {
     std::size_t pos = start;
     while (pos < content.size()) {
-        const std::size_t textEnd = std::min(content.find_first_of("\r\n", pos), content.size());
+        // A plain loop: find_first_of() looks each byte up in the set, which
+        // made it the larger part of parsing a large file.
+        std::size_t textEnd = pos;
+        while (textEnd < content.size() && content[textEnd] != '\r' && content[textEnd] != '\n')
+            ++textEnd;
         std::size_t end = textEnd;
         if (end < content.size()) {
             ++end;
@@ -175,26 +179,30 @@ ParsedProfile::ParsedProfile(std::string content) : m_content(std::move(content)
         });
     }
 
-    // Only the first section of a name is searched: its header comes first
-    // among the headers of that name.
+    // Only the first section of a name is searched: among the headers of one
+    // name, sorted, the first is the earliest; the keys of the others go.
+    const auto sameName = [this](Span a, Span b) {
+        return compareIgnoringCase(text(a), text(b)) == 0;
+    };
     std::sort(headers.begin(), headers.end(), [this](const Header& a, const Header& b) {
         if (a.hash != b.hash)
             return a.hash < b.hash;
         const int order = compareIgnoringCase(text(a.name), text(b.name));
         return order != 0 ? order < 0 : a.name.begin < b.name.begin;
     });
-    const auto firstOfItsName = [&](Span name) {
-        const std::uint32_t hash = nameHash(text(name));
-        const auto first = std::lower_bound(
-            headers.begin(), headers.end(), name, [&](const Header& header, Span wanted) {
-                if (header.hash != hash)
-                    return header.hash < hash;
-                return compareIgnoringCase(text(header.name), text(wanted)) < 0;
-            });
-        return first->name.begin == name.begin;
-    };
-    std::erase_if(m_entries, [&](const Entry& entry) { return !firstOfItsName(entry.section); });
+    std::vector<std::uint32_t> shadowed;  // where the later headers of a name begin
+    for (std::size_t i = 1; i < headers.size(); ++i) {
+        if (headers[i].hash == headers[i - 1].hash &&
+            sameName(headers[i].name, headers[i - 1].name))
+            shadowed.push_back(headers[i].name.begin);
+    }
     headers = {};
+    if (!shadowed.empty()) {
+        std::sort(shadowed.begin(), shadowed.end());
+        std::erase_if(m_entries, [&](const Entry& entry) {
+            return std::binary_search(shadowed.begin(), shadowed.end(), entry.section.begin);
+        });
+    }
 
     // The first of duplicate keys wins: it sorts first among its equals.
     const auto order = [this](const Entry& a, const Entry& b) {
