@@ -36,6 +36,7 @@ struct ProfileStore::CachedFile {
     filereplace::FileStamp stamp;
     long long parsedAtNs = 0;
     CopyState state;
+    bool readable = true;  // the copy holds the whole file, or there is none
     std::string reported;  // the last problem told on stderr, told once
 
     // Whether the file may have changed since its copy was parsed without its
@@ -139,8 +140,9 @@ void ProfileStore::load(CachedFile& entry) {
     const regularfile::Result result =
         regularfile::read(entry.path, content, profile::ParsedProfile::kLargestContent);
     std::string problem;
-    if (result.outcome != regularfile::Outcome::Read &&
-        result.outcome != regularfile::Outcome::Missing)
+    entry.readable = result.outcome == regularfile::Outcome::Read ||
+                     result.outcome == regularfile::Outcome::Missing;
+    if (!entry.readable)
         problem = regularfile::describe(result);
     if (!problem.empty() && problem != entry.reported)
         std::fprintf(stderr, "Feedlark: %s %s; its settings are not read\n", entry.path.c_str(),
@@ -180,14 +182,13 @@ bool ProfileStore::write(std::string_view file, std::string_view section, std::s
         return false;
 
     // The copy is the file's content while it matches the file; otherwise
-    // the file is read again, as another program may have changed it.
-    const bool copyIsCurrent = exists && entry.valid && entry.stamp == before && !entry.unsettled();
-    std::string content;
-    if (exists && !copyIsCurrent &&
-        regularfile::read(target, content, profile::ParsedProfile::kLargestContent).outcome !=
-            regularfile::Outcome::Read)
+    // the file is read again, as another program may have changed it, and
+    // the readers get that copy too: one read and one parse serve both.
+    if (exists && !(entry.valid && entry.stamp == before && !entry.unsettled()))
+        load(entry);
+    if (exists && !entry.readable)
         return false;
-    const std::string_view base = copyIsCurrent ? entry.parsed.content() : content;
+    const std::string_view base = exists ? std::string_view(entry.parsed.content()) : "";
 
     const profile::Edit edit = profile::editFor(base, section, key, value);
     // Storing what the file holds already changes nothing: a large file is
@@ -198,12 +199,17 @@ bool ProfileStore::write(std::string_view file, std::string_view section, std::s
             target, {base.substr(0, edit.begin), edit.replacement, base.substr(edit.end)}))
         return false;
 
+    const std::uint64_t copyBefore = entry.state.version;
     emit fileChanging(QString::fromUtf8(file.data(), qsizetype(file.size())));
+    if (entry.state.version != copyBefore) {
+        // A handler read a file we had no copy of, or wrote: take the file as it is.
+        load(entry);
+        return true;
+    }
     // The copy is edited as the file was, not read again. Its index goes
     // first; text that grows past its room is copied once at its new size,
     // not doubled as a string grows.
-    if (copyIsCurrent)
-        content = entry.parsed.release();
+    std::string content = exists ? entry.parsed.release() : std::string();
     const std::size_t newSize = content.size() - (edit.end - edit.begin) + edit.replacement.size();
     if (newSize > content.capacity()) {
         std::string grown;

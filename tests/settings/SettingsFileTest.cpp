@@ -194,8 +194,8 @@ TEST(SettingsFile, StartParsesTheFileOnceAndOwnWritesAreNotReadBack) {
     };
     ASSERT_EQ(::utime(file.c_str(), &old), 0);
     const Settings& settings = folder.settings();
+    EXPECT_TRUE(settings.write(keys::Version, "1.0.1"));  // the first thing a start does
     EXPECT_EQ(settings.read(keys::CurrentSource), "2");
-    EXPECT_TRUE(settings.write(keys::Version, "1.0.1"));
     EXPECT_EQ(settings.scrollSpeed(), 7);
     deliverFileEvents();
     EXPECT_EQ(settings.read(keys::Version), "1.0.1");
@@ -204,8 +204,10 @@ TEST(SettingsFile, StartParsesTheFileOnceAndOwnWritesAreNotReadBack) {
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mtime, old.modtime) << "an unchanged value was written again";
 
+    // A new version is stored by editing the copy, which is parsed once more.
     EXPECT_TRUE(settings.write(keys::Version, "1.0.2"));
     const int parses = folder.store().parseCount();
+    EXPECT_EQ(parses, 2);
     deliverFileEvents();
     EXPECT_EQ(settings.read(keys::Version), "1.0.2");
     EXPECT_EQ(settings.scrollSpeed(), 7);
