@@ -120,10 +120,6 @@ std::int32_t Settings::readColour(const SettingKey& key) const {
     return readConverted(*this, key, settings::toColour);
 }
 
-bool Settings::keepsNumber(const SettingKey& key) const {
-    return &key == &keys::ScrollSpeed && m_copy.followed && m_copy.version == m_scrollSpeedVersion;
-}
-
 double Settings::scrollSpeed() const {
     if (!m_copy.followed || m_copy.version != m_scrollSpeedVersion) {
         m_scrollSpeed = readConverted(*this, keys::ScrollSpeed, settings::toNumber);

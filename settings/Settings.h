@@ -39,9 +39,6 @@ public:
     std::int32_t readColour(const SettingKey& key) const;
     // readNumber(keys::ScrollSpeed) is scrollSpeed().
     double readNumber(const SettingKey& key) const;
-    // Whether readNumber(key) answers from the number it keeps, without the
-    // store, which belongs to the thread that made it.
-    bool keepsNumber(const SettingKey& key) const;
     // [Settings] "speed" as the strip reads it. The scroll asks for it once per
     // label per tick: the number is kept while the copy of the file it came
     // from stands, so that a read costs no system call and no text.
