@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTime>
 #include <QUrl>
@@ -14,6 +16,7 @@
 #include "feed/FeedReading.h"
 #include "feed/HeadlineCaptions.h"
 #include "net/Download.h"
+#include "platform/DesktopSession.h"
 #include "platform/ProfileStore.h"
 #include "platform/ProgramFolder.h"
 #include "settings/Settings.h"
@@ -22,6 +25,13 @@ namespace commandline {
 namespace {
 
 enum ExitCode { kFeed = 0, kNotAFeed = 1, kUnreadable = 2 };
+// A command line that asks for nothing we know.
+constexpr int kWrongCommandLine = 2;
+constexpr int kNoDesktop = 1;
+
+constexpr const char* kUsage =
+    "Usage: Feedlark [--headlines [source] | --autostart on|off | --import-opml FILE | "
+    "--export-opml FILE | --help | --version]";
 
 void printLine(FILE* stream, const QString& text) {
     std::fputs(text.toUtf8().append('\n').constData(), stream);
@@ -32,119 +42,197 @@ bool isRemote(const QString& source) {
     return scheme == u"http" || scheme == u"https" || scheme == u"ftp";
 }
 
-// Prints one line per label of the chain: its caption, a tab, and the address
-// a click on it opens (empty when it opens none). Touches no file of the
-// program: a download goes to a temporary folder.
-int printHeadlines(const QString& source) {
-    QString path = source;
-    QUrl address;
-    QTemporaryDir downloads;
-    if (isRemote(source)) {
-        path = downloads.filePath(QStringLiteral("feed.xml"));
-        DownloadOptions options;
-        options.largestResource = feedfile::kMaxFeedSize;
-        if (!downloads.isValid() || !DownloadAFile(path, source, options)) {
-            printLine(stderr, QStringLiteral("Feedlark: could not download %1").arg(source));
-            return kUnreadable;
-        }
-        address = QUrl(source);
+struct Options {
+    QCommandLineParser parser;
+    QCommandLineOption help = parser.addHelpOption();
+    QCommandLineOption version = parser.addVersionOption();
+    QCommandLineOption headlines{
+        QStringLiteral("headlines"),
+        QStringLiteral("Print the labels that the feed at [source] (a file, or an http, https "
+                       "or ftp address) gives, one a line: caption, tab, link; without a "
+                       "source, those the strip would show now from its cached feed, without "
+                       "downloading. Exits 0 for a feed, 1 for a source that is no feed, 2 when "
+                       "it cannot be read.")};
+    QCommandLineOption autostart{
+        QStringLiteral("autostart"),
+        QStringLiteral("Start Feedlark with the desktop session (on) or no longer (off)."),
+        QStringLiteral("on|off")};
+    QCommandLineOption importOpml{
+        QStringLiteral("import-opml"),
+        QStringLiteral("Add the feeds of an OPML file (- for standard input) to the news "
+                       "sources. Exits 2 when it is no usable OPML file."),
+        QStringLiteral("file")};
+    QCommandLineOption exportOpml{
+        QStringLiteral("export-opml"),
+        QStringLiteral("Write the news sources as an OPML file (- for standard output)."),
+        QStringLiteral("file")};
+
+    Options() {
+        parser.setApplicationDescription(
+            QStringLiteral("A news ticker: the headlines of a news feed run through a strip "
+                           "above the task bar."));
+        // "-platform" is one unknown option, not eight.
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.addOption(headlines);
+        parser.addOption(autostart);
+        parser.addOption(importOpml);
+        parser.addOption(exportOpml);
+        parser.addPositionalArgument(QStringLiteral("source"),
+                                     QStringLiteral("The feed that --headlines reads."),
+                                     QStringLiteral("[source]"));
     }
+};
+
+// Prints one line per label of the chain: its caption, a tab, and the address
+// a click on it opens (empty when it opens none). `downloadedAt` is the time
+// the feed was fetched, which the "Updated at" label shows.
+int printChain(const QString& path, const QString& name, const QUrl& address,
+               const QTime& downloadedAt) {
     const feedfile::Contents contents = feedfile::read(path);
     if (contents.state == feedfile::Contents::State::Unreadable) {
-        printLine(stderr, QStringLiteral("Feedlark: could not read %1").arg(source));
+        printLine(stderr, contents.problem.isEmpty()
+                              ? QStringLiteral("Feedlark: could not read %1").arg(name)
+                              : QStringLiteral("Feedlark: %1 %2").arg(name, contents.problem));
         return kUnreadable;
     }
     if (contents.state == feedfile::Contents::State::TooLarge) {
         printLine(stderr, QStringLiteral("Feedlark: %1 is larger than %2 MB")
-                              .arg(source)
+                              .arg(name)
                               .arg(feedfile::kMaxFeedSize >> 20));
         return kUnreadable;
     }
     const headlines::FeedHeadlines feed = headlines::readFeed(contents.bytes, address);
-    const QString time = headlines::timeOfDay(QTime::currentTime(), QLocale());
+    const QString time = headlines::timeOfDay(downloadedAt, QLocale());
     printLine(stdout, headlines::updatedAtCaption(time, feed) + u'\t' + feed.channelLink);
     for (const headlines::Headline& item : feed.items)
         printLine(stdout, item.caption + u'\t' + item.link);
     if (!feed.isFeed) {
-        printLine(stderr, QStringLiteral("Feedlark: %1 is no news feed (RSS or Atom)").arg(source));
+        printLine(stderr, QStringLiteral("Feedlark: %1 is no news feed (RSS or Atom)").arg(name));
         return kNotAFeed;
     }
     return kFeed;
 }
 
+// The feed at `source`. Touches no file of the program: a download goes to a
+// temporary folder.
+int printHeadlines(const QString& source) {
+    if (!isRemote(source))
+        return printChain(source, source, QUrl(), QTime::currentTime());
+    QTemporaryDir downloads;
+    const QString path = downloads.filePath(QStringLiteral("feed.xml"));
+    DownloadOptions options;
+    options.largestResource = feedfile::kMaxFeedSize;
+    DownloadFailure failure{QStringLiteral("not saved"), QStringLiteral("no temporary folder")};
+    if (!downloads.isValid() || !DownloadAFile(path, source, options, &failure)) {
+        printLine(stderr, QStringLiteral("Feedlark: could not download %1: %2 (%3)")
+                              .arg(source, failure.reason, failure.detail));
+        return kUnreadable;
+    }
+    return printChain(path, source, QUrl(source), QTime::currentTime());
+}
+
+// What the strip shows now: the cached feed of the current source, with the
+// time it was downloaded. Reads the program's files and writes none.
+int printOwnHeadlines() {
+    const QString folder = programfolder::find();
+    ProfileStore store(false);
+    const Settings settings(store, (folder + QStringLiteral("/settings.dat")).toStdString());
+    const QString feed = folder + QStringLiteral("/feed.xml");
+    return printChain(feed, feed, QUrl(settings::toQString(settings.currentSourceUrl())),
+                      QFileInfo(feed).lastModified().time());
+}
+
 }  // namespace
+
+Request parse(const QStringList& arguments) {
+    // --headlines=<source> is the same as --headlines <source>.
+    QStringList split;
+    for (const QString& argument : arguments) {
+        if (argument.startsWith(QLatin1String("--headlines="))) {
+            split << QStringLiteral("--headlines") << argument.mid(12);
+            continue;
+        }
+        split << argument;
+    }
+    Options options;
+    QCommandLineParser& parser = options.parser;
+    if (!parser.parse(split))
+        return {Request::Command::Wrong, parser.errorText()};
+    const QStringList positional = parser.positionalArguments();
+    const bool headlines = parser.isSet(options.headlines);
+    if (positional.size() > (headlines ? 1 : 0))
+        return {Request::Command::Wrong,
+                QStringLiteral("Unexpected argument '%1'.").arg(positional.constLast())};
+    if (parser.isSet(options.help) || parser.isSet(QStringLiteral("help-all")))
+        return {Request::Command::Help, {}};
+    if (parser.isSet(options.version))
+        return {Request::Command::Version, {}};
+    if (parser.isSet(options.autostart))
+        return {Request::Command::Autostart, parser.value(options.autostart)};
+    if (parser.isSet(options.importOpml))
+        return {Request::Command::ImportOpml, parser.value(options.importOpml)};
+    if (parser.isSet(options.exportOpml))
+        return {Request::Command::ExportOpml, parser.value(options.exportOpml)};
+    if (headlines)
+        return {Request::Command::Headlines, positional.value(0)};
+    return {};
+}
 
 std::optional<int> runWithoutWindow(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("A news ticker: the headlines of a news feed run through a strip "
-                       "above the task bar."));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption headlinesOption(
-        QStringLiteral("headlines"),
-        QStringLiteral("Print the labels that the feed at <source> (a file, or an http, https "
-                       "or ftp address) gives, one a line: caption, tab, link. Exits 0 for a "
-                       "feed, 1 for a source that is no feed, 2 when it cannot be read."),
-        QStringLiteral("source"));
-    parser.addOption(headlinesOption);
-    const QCommandLineOption autostartOption(
-        QStringLiteral("autostart"),
-        QStringLiteral("Start Feedlark with the desktop session (on) or no longer (off)."),
-        QStringLiteral("on|off"));
-    parser.addOption(autostartOption);
-    const QCommandLineOption importOption(
-        QStringLiteral("import-opml"),
-        QStringLiteral("Add the feeds of an OPML file (- for standard input) to the news "
-                       "sources. Exits 2 when it is no usable OPML file."),
-        QStringLiteral("file"));
-    parser.addOption(importOption);
-    const QCommandLineOption exportOption(
-        QStringLiteral("export-opml"),
-        QStringLiteral("Write the news sources as an OPML file (- for standard output)."),
-        QStringLiteral("file"));
-    parser.addOption(exportOption);
-
-    // Options that Qt itself takes (-platform, -display) are left to the ticker.
-    const bool understood = parser.parse(arguments);
-    const bool windowless = parser.isSet(help) || parser.isSet(version) ||
-                            parser.isSet(headlinesOption) || parser.isSet(autostartOption) ||
-                            parser.isSet(importOption) || parser.isSet(exportOption);
-    if (!windowless)
-        return std::nullopt;
+    const Request request = parse(arguments);
+    switch (request.command) {
+        case Request::Command::Wrong:
+            printLine(stderr, QStringLiteral("Feedlark: ") + request.value);
+            printLine(stderr, QString::fromLatin1(kUsage));
+            return kWrongCommandLine;
+        case Request::Command::Ticker:
+            if (desktopsession::available())
+                return std::nullopt;
+            printLine(stderr, QStringLiteral("Feedlark: the news strip needs a desktop session "
+                                             "(neither DISPLAY nor WAYLAND_DISPLAY is set)"));
+            return kNoDesktop;
+        default:
+            break;
+    }
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Feedlark"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(buildsettings::kProgramVersion));
-    if (!understood) {
-        printLine(stderr, QStringLiteral("Feedlark: ") + parser.errorText());
-        return kUnreadable;
+    switch (request.command) {
+        case Request::Command::Help:
+            std::fputs(Options().parser.helpText().toUtf8().constData(), stdout);
+            return 0;
+        case Request::Command::Version:
+            printLine(stdout, QStringLiteral("Feedlark ") + QCoreApplication::applicationVersion());
+            return 0;
+        case Request::Command::Autostart:
+            return autostartcommand::run(request.value);
+        case Request::Command::ImportOpml:
+        case Request::Command::ExportOpml: {
+            // An import may be the first thing a new user does: the data
+            // folder is made for it.
+            const QString folder = programfolder::find();
+            const bool importing = request.command == Request::Command::ImportOpml;
+            if (const QString problem = importing ? programfolder::make(folder) : QString();
+                !problem.isEmpty()) {
+                printLine(stderr, QStringLiteral("Feedlark: cannot make the data folder %1: %2")
+                                      .arg(folder, problem));
+                return 1;
+            }
+            // No event loop runs here to report changes of the file, so the
+            // store looks at the file at every read.
+            ProfileStore store(false);
+            const Settings settings(store,
+                                    (folder + QStringLiteral("/settings.dat")).toStdString());
+            return importing ? opmlcommand::importFrom(settings, request.value)
+                       : opmlcommand::exportTo(settings, request.value);
+        }
+        default:
+            return request.value.isEmpty() ? printOwnHeadlines() : printHeadlines(request.value);
     }
-    if (parser.isSet(help)) {
-        std::fputs(parser.helpText().toUtf8().constData(), stdout);
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        printLine(stdout, QStringLiteral("Feedlark ") + QCoreApplication::applicationVersion());
-        return 0;
-    }
-    if (parser.isSet(autostartOption))
-        return autostartcommand::run(parser.value(autostartOption));
-    if (parser.isSet(importOption) || parser.isSet(exportOption)) {
-        // No event loop runs here to report changes of the file, so the store
-        // looks at the file at every read.
-        ProfileStore store(false);
-        const Settings settings(
-            store, (programfolder::find() + QStringLiteral("/settings.dat")).toStdString());
-        return parser.isSet(importOption)
-                   ? opmlcommand::importFrom(settings, parser.value(importOption))
-                   : opmlcommand::exportTo(settings, parser.value(exportOption));
-    }
-    return printHeadlines(parser.value(headlinesOption));
 }
 
 }  // namespace commandline

@@ -34,6 +34,9 @@ QString NewsFeed::currentSourceUrl() const {
 
 void NewsFeed::readCachedFeed(const QUrl& address, const QString& failure) {
     feedfile::Contents contents = feedfile::read(m_feedFile);
+    if (!contents.problem.isEmpty())
+        std::fprintf(stderr, "Feedlark: %s %s\n", qUtf8Printable(m_feedFile),
+                     qUtf8Printable(contents.problem));
     m_text = {std::move(contents.bytes), contents.state, address,
               QFileInfo(m_feedFile).lastModified(), failure};
 }

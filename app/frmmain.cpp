@@ -188,7 +188,7 @@ void frmmain::scrollTick() {
 }
 
 void frmmain::scrollTicks(int count) {
-    const auto readSpeed = [this] { return m_settings.readNumber(keys::ScrollSpeed); };
+    const auto readSpeed = [this] { return m_settings.scrollSpeed(); };
     showChainChange(m_chain.ticks(count, readSpeed, stripWidthTwips()));
 }
 
@@ -199,7 +199,7 @@ std::optional<int> frmmain::ticksUntilStripChanges() const {
     // Even a chain that takes seconds to move a pixel is looked at once a second.
     constexpr int kLongestSleep = 100;
     return scrollplan::ticksUntilNextPixel(m_chain.extents(),
-                                           m_settings.readNumber(keys::ScrollSpeed),
+                                           m_settings.scrollSpeed(),
                                            Picture1->width(), kLongestSleep);
 }
 

@@ -32,6 +32,11 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     const QString folder = programfolder::find();
+    if (const QString problem = programfolder::make(folder); !problem.isEmpty()) {
+        std::fprintf(stderr, "Feedlark: cannot make the data folder %s: %s\n",
+                     qUtf8Printable(folder), qUtf8Printable(problem));
+        return 1;
+    }
     // One strip per program folder: two would share, and fight over, its files.
     const std::unique_ptr<InstanceLock> lock = InstanceLock::hold(folder, kWaitForRunningStrip);
     if (!lock) {

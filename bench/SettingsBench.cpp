@@ -34,6 +34,16 @@ void BM_ReadSettingCached(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSettingCached);
 
+// The speed as the scroll reads it, once per label per tick.
+void BM_ScrollSpeed(benchmark::State& state) {
+    SettingsFile file;
+    ProfileStore store(true);
+    const Settings settings(store, file.path);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(settings.readNumber(keys::ScrollSpeed));
+}
+BENCHMARK(BM_ScrollSpeed);
+
 void BM_ReadSettingOpenAndParseEachCall(benchmark::State& state) {
     SettingsFile file;
     for (auto _ : state) {

@@ -2,21 +2,29 @@
 
 #include <QFile>
 
+#include "platform/RegularFile.h"
+
 namespace feedfile {
 
 Contents read(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    if (file.size() > kMaxFeedSize)
-        return {Contents::State::TooLarge, {}};
-    // Read one byte more than allowed, in case the file grew since its size was taken.
-    QByteArray bytes = file.read(kMaxFeedSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return {};
-    if (bytes.size() > kMaxFeedSize)
-        return {Contents::State::TooLarge, {}};
-    return {Contents::State::Read, std::move(bytes)};
+    Contents contents;
+    const regularfile::Result result = regularfile::read(QFile::encodeName(path).toStdString(),
+                                                         contents.bytes, std::size_t(kMaxFeedSize));
+    switch (result.outcome) {
+        case regularfile::Outcome::Read:
+            contents.state = Contents::State::Read;
+            break;
+        case regularfile::Outcome::TooLarge:
+            contents.state = Contents::State::TooLarge;
+            break;
+        case regularfile::Outcome::Missing:
+            break;
+        case regularfile::Outcome::NotRegular:
+        case regularfile::Outcome::Unreadable:
+            contents.problem = QString::fromStdString(regularfile::describe(result));
+            break;
+    }
+    return contents;
 }
 
 }  // namespace feedfile

@@ -39,8 +39,7 @@ bool isContinuationByte(char c) {
 void checkRead(const profile::ParsedProfile& parsed, std::string_view section,
                std::string_view key) {
     const std::string value = profile::readValue(parsed, section, key, "default");
-    const std::string* stored = parsed.find(section, key);
-    const std::string_view expected = stored ? std::string_view(*stored) : "default";
+    const std::string_view expected = parsed.find(section, key).value_or("default");
     fuzzcheck::require(expected.substr(0, value.size()) == value, "a read is the stored text");
     if (value.size() < expected.size()) {
         fuzzcheck::require(value.size() <= 254 && value.size() + 3 >= 254,
@@ -123,7 +122,7 @@ void checkWrite(const Input& input, const profile::ParsedProfile& before) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const Input input = split(fuzzcheck::bytes(data, size));
-    const profile::ParsedProfile parsed(input.content);
+    const profile::ParsedProfile parsed{std::string(input.content)};
     checkRead(parsed, input.section, input.key);
     checkRead(parsed, "Settings", "speed");
     checkWrite(input, parsed);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@ struct FileStamp {
     unsigned long long device = 0, inode = 0;
     long long size = -1;  // -1: no such file
     long long mtimeNs = 0;
+    bool regular = false;  // a regular file, not a FIFO, device, directory or socket
     bool operator==(const FileStamp&) const = default;
 };
 
@@ -20,10 +22,11 @@ FileStamp stampOf(const std::string& path);
 // Whether an existing file may be written by this user.
 bool isWritable(const std::string& path);
 
-// Writes the content to a temporary file in the same folder, flushes it to
-// the disk and renames it over `path`. The file keeps the permissions of the
-// one it replaces (a new file gets the usual ones). False, with `path` as it
-// was, when anything fails.
-bool replaceWith(const std::string& path, std::string_view content);
+// Writes the content, given as pieces one after the other, to a temporary
+// file in the same folder, flushes it to the disk and renames it over `path`.
+// The file keeps the permissions of the one it replaces (a new file gets the
+// usual ones). False, with `path` as it was, when anything fails or when
+// `path` is something else than a regular file (a FIFO, a directory).
+bool replaceWith(const std::string& path, std::initializer_list<std::string_view> pieces);
 
 }  // namespace filereplace

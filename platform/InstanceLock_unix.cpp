@@ -16,7 +16,8 @@ constexpr std::chrono::milliseconds kRetryEvery{100};
 
 // flock() on the folder itself: no lock file to create, none for a crash to
 // leave behind. Close-on-exec keeps the programs this one starts (the restart,
-// the installer, the browser) from inheriting the lock.
+// the installer, the browser) from inheriting the lock. O_DIRECTORY refuses
+// anything else (a FIFO would make open() wait for a writer) before opening it.
 std::unique_ptr<InstanceLock> InstanceLock::hold(const QString& folder,
                                                  std::chrono::milliseconds patience) {
     const int handle =

@@ -3,11 +3,10 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <chrono>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 #include <vector>
 
-#include "platform/FileReplace.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -27,17 +26,27 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool readWholeFile(const std::string& path, std::string& content) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    content = std::move(buffer).str();
-    return true;
-}
-
 }  // namespace
+
+struct ProfileStore::CachedFile {
+    std::string path;
+    profile::ParsedProfile parsed;
+    bool valid = false;
+    bool watched = false;
+    filereplace::FileStamp stamp;
+    long long parsedAtNs = 0;
+    CopyState state;
+    bool readable = true;  // the copy holds the whole file, or there is none
+    std::string reported;  // the last problem told on stderr, told once
+
+    // Whether the file may have changed since its copy was parsed without its
+    // stamp showing it: a write within the timestamp granularity.
+    bool unsettled() const { return stamp.mtimeNs + kTimestampGranularityNs >= parsedAtNs; }
+    void copyChanged() {
+        state.followed = valid && watched;
+        ++state.version;
+    }
+};
 
 ProfileStore::ProfileStore(bool watchFiles) {
     if (watchFiles) {
@@ -47,6 +56,8 @@ ProfileStore::ProfileStore(bool watchFiles) {
                 &ProfileStore::dropCopiesIn);
     }
 }
+
+ProfileStore::~ProfileStore() = default;
 
 ProfileStore::CachedFile& ProfileStore::entryFor(std::string_view file) {
     if (m_lastUsed && m_lastUsed->path == file)
@@ -59,6 +70,10 @@ ProfileStore::CachedFile& ProfileStore::entryFor(std::string_view file) {
     }
     m_lastUsed = found->second.get();
     return *m_lastUsed;
+}
+
+const ProfileStore::CopyState& ProfileStore::stateOf(std::string_view file) {
+    return entryFor(file).state;
 }
 
 bool ProfileStore::watch(const std::string& path) {
@@ -82,14 +97,22 @@ void ProfileStore::dropCopiesIn(const QString& changedPath) {
     const std::string changed = changedPath.toStdString();
     std::vector<CachedFile*> affected;
     for (auto& [path, entry] : m_files) {
-        if (path == changed || folderOf(path) == changed)
+        if (path != changed && folderOf(path) != changed)
+            continue;
+        // Our own write is reported too, and so is a change of another file
+        // in the folder: a copy that still matches the file is kept, so that
+        // a large file is not parsed again for nothing.
+        const bool unchanged =
+            entry->valid && filereplace::stampOf(path) == entry->stamp &&
+            (!entry->unsettled() || regularfile::holds(path, entry->parsed.content()));
+        if (!unchanged)
             affected.push_back(entry.get());
     }
     // Told before the copy goes, so that a handler still reads the old values.
     for (CachedFile* entry : affected) {
         emit fileChanging(QString::fromStdString(entry->path));
         entry->valid = false;
-        ++m_copiesVersion;
+        entry->copyChanged();
     }
 }
 
@@ -98,27 +121,39 @@ bool ProfileStore::reportsChanges(std::string_view file) const {
     return found != m_files.end() && found->second->watched;
 }
 
-void ProfileStore::load(CachedFile& entry) {
-    // Watch first: a change made while we read is then reported, not lost.
-    entry.watched = watch(entry.path);
-    const filereplace::FileStamp stamp = filereplace::stampOf(entry.path);
-    std::string content;
-    if (!readWholeFile(entry.path, content))
-        content.clear();
-    entry.parsed = profile::ParsedProfile(content);
-    entry.lastValid = false;
+void ProfileStore::replaceCopy(CachedFile& entry, std::string content,
+                               const filereplace::FileStamp& stamp) {
+    entry.parsed = profile::ParsedProfile(std::move(content));
     entry.stamp = stamp;
     entry.parsedAtNs = nowNs();
     entry.valid = true;
     ++m_parseCount;
-    ++m_copiesVersion;
+    entry.copyChanged();
+}
+
+void ProfileStore::load(CachedFile& entry) {
+    // Watch first: a change made while we read is then reported, not lost.
+    entry.watched = watch(entry.path);
+    const filereplace::FileStamp stamp = filereplace::stampOf(entry.path);
+    entry.parsed = {};  // the old copy goes before the new one is read
+    std::string content;
+    const regularfile::Result result =
+        regularfile::read(entry.path, content, profile::ParsedProfile::kLargestContent);
+    std::string problem;
+    entry.readable = result.outcome == regularfile::Outcome::Read ||
+                     result.outcome == regularfile::Outcome::Missing;
+    if (!entry.readable)
+        problem = regularfile::describe(result);
+    if (!problem.empty() && problem != entry.reported)
+        std::fprintf(stderr, "Feedlark: %s %s; its settings are not read\n", entry.path.c_str(),
+                     problem.c_str());
+    entry.reported = problem;
+    replaceCopy(entry, std::move(content), stamp);
 }
 
 const profile::ParsedProfile& ProfileStore::current(CachedFile& entry) {
     if (entry.valid && !entry.watched) {
-        const filereplace::FileStamp stamp = filereplace::stampOf(entry.path);
-        const bool settled = stamp.mtimeNs + kTimestampGranularityNs < entry.parsedAtNs;
-        if (!(stamp == entry.stamp) || !settled)
+        if (!(filereplace::stampOf(entry.path) == entry.stamp) || entry.unsettled())
             entry.valid = false;
     }
     if (!entry.valid)
@@ -128,17 +163,7 @@ const profile::ParsedProfile& ProfileStore::current(CachedFile& entry) {
 
 std::string ProfileStore::read(std::string_view file, std::string_view section,
                                std::string_view key, std::string_view defaultValue) {
-    CachedFile& entry = entryFor(file);
-    const profile::ParsedProfile& parsed = current(entry);
-    if (entry.lastValid && entry.lastSection == section && entry.lastKey == key &&
-        entry.lastDefault == defaultValue)
-        return entry.lastResult;
-    entry.lastResult = profile::readValue(parsed, section, key, defaultValue);
-    entry.lastSection = section;
-    entry.lastKey = key;
-    entry.lastDefault = defaultValue;
-    entry.lastValid = true;
-    return entry.lastResult;
+    return profile::readValue(current(entryFor(file)), section, key, defaultValue);
 }
 
 bool ProfileStore::write(std::string_view file, std::string_view section, std::string_view key,
@@ -149,24 +174,52 @@ bool ProfileStore::write(std::string_view file, std::string_view section, std::s
     if (targetInfo.isSymLink())
         target = targetInfo.symLinkTarget().toStdString();
 
-    std::string content;
-    if (filereplace::stampOf(target).size >= 0) {
-        // A file the user made read-only stays as it is.
-        if (!filereplace::isWritable(target) || !readWholeFile(target, content))
-            return false;
-    }
-    const std::string updated = profile::withValue(content, section, key, value);
-    if (!filereplace::replaceWith(target, updated))
+    CachedFile& entry = entryFor(file);
+    const filereplace::FileStamp before = filereplace::stampOf(target);
+    const bool exists = before.size >= 0;
+    // A file the user made read-only stays as it is, and so does a FIFO.
+    if (exists && (!before.regular || !filereplace::isWritable(target)))
         return false;
 
+    // The copy is the file's content while it matches the file; otherwise
+    // the file is read again, as another program may have changed it, and
+    // the readers get that copy too: one read and one parse serve both.
+    if (exists && !(entry.valid && entry.stamp == before && !entry.unsettled()))
+        load(entry);
+    if (exists && !entry.readable)
+        return false;
+    const std::string_view base = exists ? std::string_view(entry.parsed.content()) : "";
+
+    const profile::Edit edit = profile::editFor(base, section, key, value);
+    // Storing what the file holds already changes nothing: a large file is
+    // not written again at every start for its unchanged version.
+    if (exists && edit.changesNothing(base))
+        return true;
+    if (!filereplace::replaceWith(
+            target, {base.substr(0, edit.begin), edit.replacement, base.substr(edit.end)}))
+        return false;
+
+    const std::uint64_t copyBefore = entry.state.version;
     emit fileChanging(QString::fromUtf8(file.data(), qsizetype(file.size())));
-    CachedFile& entry = entryFor(file);
+    if (entry.state.version != copyBefore) {
+        // A handler read a file we had no copy of, or wrote: take the file as it is.
+        load(entry);
+        return true;
+    }
+    // The copy is edited as the file was, not read again. Its index goes
+    // first; text that grows past its room is copied once at its new size,
+    // not doubled as a string grows.
+    std::string content = exists ? entry.parsed.release() : std::string();
+    const std::size_t newSize = content.size() - (edit.end - edit.begin) + edit.replacement.size();
+    if (newSize > content.capacity()) {
+        std::string grown;
+        grown.reserve(newSize);
+        grown.append(content, 0, edit.begin).append(edit.replacement).append(content, edit.end);
+        content = std::move(grown);
+    } else {
+        content.replace(edit.begin, edit.end - edit.begin, edit.replacement);
+    }
     entry.watched = watch(entry.path);
-    entry.parsed = profile::ParsedProfile(updated);
-    entry.lastValid = false;
-    entry.parsedAtNs = nowNs();
-    entry.stamp = filereplace::stampOf(target);
-    entry.valid = true;
-    ++m_copiesVersion;
+    replaceCopy(entry, std::move(content), filereplace::stampOf(target));
     return true;
 }

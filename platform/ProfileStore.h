@@ -23,6 +23,10 @@ class QFileSystemWatcher;
 // identity, size and modification time instead, and the copy is trusted only
 // once the file is older than its parse by more than the timestamp
 // granularity (a write within the same tick could otherwise go unnoticed).
+//
+// Only a regular file is read or replaced: a FIFO, a device, a directory or a
+// socket in its place reads as an empty file (with a line on stderr) and is
+// left alone by writes, so that nothing there can make the program wait.
 class ProfileStore : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +34,7 @@ public:
     // without an event loop to report changes) every read compares the file
     // with the copy instead.
     explicit ProfileStore(bool watchFiles);
+    ~ProfileStore() override;
 
     std::string read(std::string_view file, std::string_view section, std::string_view key,
                      std::string_view defaultValue);
@@ -46,9 +51,15 @@ public:
     // other programs': true once the file has been read under a watch.
     bool reportsChanges(std::string_view file) const;
 
-    // Changes whenever a copy is parsed, replaced or dropped. While it stands,
-    // a read of a file that reportsChanges() gives the same answer again.
-    std::uint64_t copiesVersion() const { return m_copiesVersion; }
+    // Where the copy of a file stands, for a reader that keeps a value taken
+    // from it: while `followed` holds and `version` is the one it saw, a read
+    // would give the same answer again.
+    struct CopyState {
+        std::uint64_t version = 0;  // changes whenever the copy is parsed, replaced or dropped
+        bool followed = false;      // the copy stands and every change of the file is reported
+    };
+    // Lives as long as the store.
+    const CopyState& stateOf(std::string_view file);
 
 signals:
     // `file` changed, or is about to: reads made from a handler still give
@@ -56,22 +67,12 @@ signals:
     void fileChanging(const QString& file);
 
 private:
-    struct CachedFile {
-        std::string path;
-        profile::ParsedProfile parsed;
-        bool valid = false;
-        bool watched = false;
-        filereplace::FileStamp stamp;
-        long long parsedAtNs = 0;
-        // The last lookup and its result: the scroll tick asks for one key
-        // thousands of times a second.
-        std::string lastSection, lastKey, lastDefault, lastResult;
-        bool lastValid = false;
-    };
+    struct CachedFile;
 
     CachedFile& entryFor(std::string_view file);
     const profile::ParsedProfile& current(CachedFile& entry);
     void load(CachedFile& entry);
+    void replaceCopy(CachedFile& entry, std::string content, const filereplace::FileStamp& stamp);
     bool watch(const std::string& path);
     void dropCopiesIn(const QString& changedPath);
 
@@ -79,5 +80,4 @@ private:
     CachedFile* m_lastUsed = nullptr;
     QFileSystemWatcher* m_watcher = nullptr;
     int m_parseCount = 0;
-    std::uint64_t m_copiesVersion = 0;
 };

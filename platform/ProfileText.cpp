@@ -1,7 +1,7 @@
 #include "platform/ProfileText.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <optional>
 #include <vector>
 
 #include "platform/AsciiText.h"
@@ -22,8 +22,6 @@ std::string_view trimBlanks(std::string_view text) {
 std::string_view trimSpaces(std::string_view text) {
     return asciitext::trimmed(text, " ");
 }
-
-using asciitext::appendLower;
 
 bool sameName(std::string_view a, std::string_view b) {
     return asciitext::equalsIgnoringCase(a, b);
@@ -61,22 +59,26 @@ struct Line {
     std::size_t end;
 };
 
-std::vector<Line> splitLines(std::string_view content, std::size_t start) {
-    std::vector<Line> lines;
+// Calls `visit` with each line from `start` on, until it returns false.
+template <typename Visit>
+void forEachLine(std::string_view content, std::size_t start, Visit visit) {
     std::size_t pos = start;
     while (pos < content.size()) {
-        std::size_t textEnd = content.find_first_of("\r\n", pos);
-        if (textEnd == std::string_view::npos) {
-            lines.push_back({pos, content.size(), content.size()});
-            break;
-        }
-        std::size_t end = textEnd + 1;
-        if (content[textEnd] == '\r' && end < content.size() && content[end] == '\n')
+        // A plain loop: find_first_of() looks each byte up in the set, which
+        // made it the larger part of parsing a large file.
+        std::size_t textEnd = pos;
+        while (textEnd < content.size() && content[textEnd] != '\r' && content[textEnd] != '\n')
+            ++textEnd;
+        std::size_t end = textEnd;
+        if (end < content.size()) {
             ++end;
-        lines.push_back({pos, textEnd, end});
+            if (content[textEnd] == '\r' && end < content.size() && content[end] == '\n')
+                ++end;
+        }
+        if (!visit(Line{pos, textEnd, end}))
+            return;
         pos = end;
     }
-    return lines;
 }
 
 std::size_t bodyStart(std::string_view content) {
@@ -107,54 +109,152 @@ bool keyAndValue(std::string_view text, std::string_view& key, std::string_view&
     return true;
 }
 
-std::string lookupKey(std::string_view section, std::string_view key) {
-    std::string joined;
-    joined.reserve(section.size() + key.size() + 1);
-    appendLower(joined, section);
-    joined.push_back('\n');
-    appendLower(joined, key);
-    return joined;
+// A hash of a name without regard to case (FNV-1a), which orders the index:
+// comparing two numbers first makes sorting and searching it cheap.
+std::uint32_t nameHash(std::string_view name, std::uint32_t hash = 2166136261u) {
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(asciitext::lower(c));
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+std::uint32_t entryHash(std::string_view section, std::string_view key) {
+    return nameHash(key, nameHash(section) * 16777619u);
+}
+
+int compareIgnoringCase(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const char x = asciitext::lower(a[i]), y = asciitext::lower(b[i]);
+        if (x != y)
+            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 }  // namespace
 
-ParsedProfile::ParsedProfile(std::string_view content) {
-    // A set, not a list: a file of many sections must parse in linear time.
-    std::unordered_set<std::string> seenSections;
-    bool inSearchedSection = false;  // only the first section of a name is searched
-    std::string_view section;
-    const std::vector<Line> lines = splitLines(content, bodyStart(content));
-    m_values.reserve(lines.size());
-    seenSections.reserve(lines.size());
-    for (const Line& line : lines) {
-        std::string_view text = content.substr(line.begin, line.textEnd - line.begin);
-        std::string_view name, key, value;
-        if (headerName(text, name)) {
-            std::string lowered;
-            appendLower(lowered, name);
-            inSearchedSection = seenSections.insert(std::move(lowered)).second;
-            section = name;
-        } else if (inSearchedSection && keyAndValue(text, key, value)) {
-            m_values.try_emplace(lookupKey(section, key), unquote(value));
+ParsedProfile::ParsedProfile(std::string content) : m_content(std::move(content)) {
+    if (m_content.size() > kLargestContent)
+        m_content.resize(kLargestContent);
+    const std::string_view all = m_content;
+    const auto span = [&all](std::string_view part) {
+        return Span{static_cast<std::uint32_t>(part.data() - all.data()),
+                    static_cast<std::uint32_t>(part.size())};
+    };
+    // Two passes over the lines, the first to count, so that the index is
+    // allocated once at its size: no growth that would hold it twice.
+    struct Header {
+        std::uint32_t hash;
+        Span name;
+    };
+    std::vector<Header> headers;
+    std::size_t headerLines = 0, keyLines = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            headers.reserve(headerLines);
+            m_entries.reserve(keyLines);
         }
+        Span section;
+        bool inSection = false;  // keys before the first header cannot be reached
+        forEachLine(all, bodyStart(all), [&](const Line& line) {
+            const std::string_view text = all.substr(line.begin, line.textEnd - line.begin);
+            std::string_view name, key, value;
+            if (headerName(text, name)) {
+                inSection = true;
+                section = span(name);
+                if (pass == 0)
+                    ++headerLines;
+                else
+                    headers.push_back({nameHash(name), section});
+            } else if (inSection && keyAndValue(text, key, value)) {
+                if (pass == 0)
+                    ++keyLines;
+                else
+                    m_entries.push_back({entryHash(this->text(section), key), section, span(key),
+                                         span(unquote(value))});
+            }
+            return true;
+        });
     }
+
+    // Only the first section of a name is searched: among the headers of one
+    // name, sorted, the first is the earliest; the keys of the others go.
+    const auto sameName = [this](Span a, Span b) {
+        return compareIgnoringCase(text(a), text(b)) == 0;
+    };
+    std::sort(headers.begin(), headers.end(), [this](const Header& a, const Header& b) {
+        if (a.hash != b.hash)
+            return a.hash < b.hash;
+        const int order = compareIgnoringCase(text(a.name), text(b.name));
+        return order != 0 ? order < 0 : a.name.begin < b.name.begin;
+    });
+    std::vector<std::uint32_t> shadowed;  // where the later headers of a name begin
+    for (std::size_t i = 1; i < headers.size(); ++i) {
+        if (headers[i].hash == headers[i - 1].hash &&
+            sameName(headers[i].name, headers[i - 1].name))
+            shadowed.push_back(headers[i].name.begin);
+    }
+    headers = {};
+    if (!shadowed.empty()) {
+        std::sort(shadowed.begin(), shadowed.end());
+        std::erase_if(m_entries, [&](const Entry& entry) {
+            return std::binary_search(shadowed.begin(), shadowed.end(), entry.section.begin);
+        });
+    }
+
+    // The first of duplicate keys wins: it sorts first among its equals.
+    const auto order = [this](const Entry& a, const Entry& b) {
+        if (a.hash != b.hash)
+            return a.hash < b.hash;
+        if (const int bySection = compareIgnoringCase(text(a.section), text(b.section)))
+            return bySection < 0;
+        if (const int byKey = compareIgnoringCase(text(a.key), text(b.key)))
+            return byKey < 0;
+        return a.key.begin < b.key.begin;
+    };
+    std::sort(m_entries.begin(), m_entries.end(), order);
+    const auto same = [this](const Entry& a, const Entry& b) {
+        return a.hash == b.hash && compareIgnoringCase(text(a.section), text(b.section)) == 0 &&
+               compareIgnoringCase(text(a.key), text(b.key)) == 0;
+    };
+    m_entries.erase(std::unique(m_entries.begin(), m_entries.end(), same), m_entries.end());
+    if (m_entries.capacity() > m_entries.size() + m_entries.size() / 4)
+        m_entries.shrink_to_fit();
 }
 
-const std::string* ParsedProfile::find(std::string_view section, std::string_view key) const {
-    // Reused between calls: the scroll tick looks keys up thousands of times a second.
-    thread_local std::string query;
-    query.clear();
-    appendLower(query, trimSpaces(section));
-    query.push_back('\n');
-    appendLower(query, trimSpaces(key));
-    auto found = m_values.find(query);
-    return found == m_values.end() ? nullptr : &found->second;
+std::optional<std::string_view> ParsedProfile::find(std::string_view section,
+                                                    std::string_view key) const {
+    section = trimSpaces(section);
+    key = trimSpaces(key);
+    const std::uint32_t hash = entryHash(section, key);
+    const auto found = std::lower_bound(
+        m_entries.begin(), m_entries.end(), hash, [&](const Entry& entry, std::uint32_t) {
+            if (entry.hash != hash)
+                return entry.hash < hash;
+            if (const int bySection = compareIgnoringCase(text(entry.section), section))
+                return bySection < 0;
+            return compareIgnoringCase(text(entry.key), key) < 0;
+        });
+    if (found == m_entries.end() || found->hash != hash ||
+        compareIgnoringCase(text(found->section), section) != 0 ||
+        compareIgnoringCase(text(found->key), key) != 0)
+        return std::nullopt;
+    return text(found->value);
+}
+
+std::string ParsedProfile::release() {
+    m_entries = {};
+    std::string content = std::move(m_content);
+    m_content.clear();
+    return content;
 }
 
 std::string readValue(const ParsedProfile& profile, std::string_view section, std::string_view key,
                       std::string_view defaultValue, std::size_t maxLength) {
     std::string_view result;
-    if (const std::string* stored = profile.find(section, key)) {
+    if (const std::optional<std::string_view> stored = profile.find(section, key)) {
         result = *stored;
     } else {
         result = defaultValue;
@@ -166,60 +266,68 @@ std::string readValue(const ParsedProfile& profile, std::string_view section, st
     return std::string(result);
 }
 
-std::string withValue(std::string_view content, std::string_view section, std::string_view key,
-                      std::string_view value) {
+Edit editFor(std::string_view content, std::string_view section, std::string_view key,
+             std::string_view value) {
     section = trimSpaces(section);
     key = trimSpaces(key);
-    const std::vector<Line> lines = splitLines(content, bodyStart(content));
 
     // Find the first section of that name, its matching key, and its last entry.
     bool found = false;
     bool inSection = false;
-    const Line* keyLine = nullptr;
+    std::optional<Line> keyLine, lastEntry;
     std::string_view fileKey;
-    const Line* lastEntry = nullptr;
-    for (const Line& line : lines) {
-        std::string_view text = content.substr(line.begin, line.textEnd - line.begin);
+    forEachLine(content, bodyStart(content), [&](const Line& line) {
+        const std::string_view text = content.substr(line.begin, line.textEnd - line.begin);
         std::string_view name, lineKey, lineValue;
         if (headerName(text, name)) {
             if (found)
-                break;
+                return false;
             inSection = found = sameName(name, section);
             if (inSection)
-                lastEntry = &line;
-            continue;
+                lastEntry = line;
+            return true;
         }
-        if (!inSection)
-            continue;
-        if (trimBlanks(text).empty())
-            continue;
-        lastEntry = &line;
+        if (!inSection || trimBlanks(text).empty())
+            return true;
+        lastEntry = line;
         if (keyAndValue(text, lineKey, lineValue) && sameName(lineKey, key)) {
-            keyLine = &line;
+            keyLine = line;
             fileKey = lineKey;  // the file's spelling of the key is kept
-            break;
+            return false;
         }
-    }
+        return true;
+    });
 
-    std::string result;
-    result.reserve(content.size() + section.size() + key.size() + value.size() + 8);
+    Edit edit;
+    std::string& out = edit.replacement;
+    out.reserve(section.size() + key.size() + value.size() + 10);
     if (keyLine) {
-        result.append(content.substr(0, keyLine->begin));
-        result.append(fileKey).append("=").append(value).append("\r\n");
-        result.append(content.substr(keyLine->end));
+        edit.begin = keyLine->begin;
+        edit.end = keyLine->end;
+        out.append(fileKey).append("=").append(value).append("\r\n");
     } else if (found) {
-        result.append(content.substr(0, lastEntry->end));
+        edit.begin = edit.end = lastEntry->end;
         if (lastEntry->end == lastEntry->textEnd)
-            result.append("\r\n");
-        result.append(key).append("=").append(value).append("\r\n");
-        result.append(content.substr(lastEntry->end));
+            out.append("\r\n");
+        out.append(key).append("=").append(value).append("\r\n");
     } else {
-        result.append(content);
+        edit.begin = edit.end = content.size();
         if (content.size() > bodyStart(content) && content.back() != '\n' && content.back() != '\r')
-            result.append("\r\n");
-        result.append("[").append(section).append("]\r\n");
-        result.append(key).append("=").append(value).append("\r\n");
+            out.append("\r\n");
+        out.append("[").append(section).append("]\r\n");
+        out.append(key).append("=").append(value).append("\r\n");
     }
+    return edit;
+}
+
+std::string withValue(std::string_view content, std::string_view section, std::string_view key,
+                      std::string_view value) {
+    const Edit edit = editFor(content, section, key, value);
+    std::string result;
+    result.reserve(content.size() - (edit.end - edit.begin) + edit.replacement.size());
+    result.append(content.substr(0, edit.begin));
+    result.append(edit.replacement);
+    result.append(content.substr(edit.end));
     return result;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 // The private-profile (INI) format as the classic profile functions read and
 // write it: names match without regard to letter case, blanks around names
@@ -11,17 +13,39 @@
 // every other byte of the file as it was.
 namespace profile {
 
-// A parsed copy of a profile file, for fast repeated lookups.
+// A parsed copy of a profile file, for fast repeated lookups. It keeps the
+// file's text and, beside it, a sorted index of where each reachable key and
+// its value are in that text: a file of many short lines costs little more
+// than the text itself, which a map of strings would have cost several times.
 class ParsedProfile {
 public:
     ParsedProfile() = default;
-    explicit ParsedProfile(std::string_view content);
+    // Files up to 4 GiB: the index keeps 32-bit offsets.
+    explicit ParsedProfile(std::string content);
 
-    // The stored value, or nullptr when the section or the key is missing.
-    const std::string* find(std::string_view section, std::string_view key) const;
+    // The stored value, or nullopt when the section or the key is missing.
+    std::optional<std::string_view> find(std::string_view section, std::string_view key) const;
+
+    // The text the copy was parsed from.
+    const std::string& content() const { return m_content; }
+    // Gives up the text, so that it can be edited in place and parsed again;
+    // the copy is empty afterwards.
+    std::string release();
+
+    static constexpr std::size_t kLargestContent = 0xFFFFFFFFu;
 
 private:
-    std::unordered_map<std::string, std::string> m_values;  // "section\nkey" in lower case
+    struct Span {
+        std::uint32_t begin = 0, size = 0;
+    };
+    struct Entry {
+        std::uint32_t hash;  // of the section and key names, without regard to case
+        Span section, key, value;
+    };
+    std::string_view text(Span span) const { return {m_content.data() + span.begin, span.size}; }
+
+    std::string m_content;
+    std::vector<Entry> m_entries;  // by section, then key, without regard to case; one per pair
 };
 
 // The longest value, in bytes, that a read gives back.
@@ -32,9 +56,22 @@ inline constexpr std::size_t kMaxValueLength = 254;
 std::string readValue(const ParsedProfile& profile, std::string_view section, std::string_view key,
                       std::string_view defaultValue, std::size_t maxLength = kMaxValueLength);
 
-// The file content after storing `value` under `section` and `key`: an
-// existing key is replaced in place, a new key goes after the last entry of
-// its section, a new section goes to the end of the file.
+// What storing `value` under `section` and `key` changes in a file's content:
+// the bytes [begin, end) give way to `replacement`. An existing key is
+// replaced in place, a new key goes after the last entry of its section, a
+// new section goes to the end of the file.
+struct Edit {
+    std::size_t begin = 0, end = 0;
+    std::string replacement;
+    // Whether the content stays as it was.
+    bool changesNothing(std::string_view content) const {
+        return content.substr(begin, end - begin) == replacement;
+    }
+};
+Edit editFor(std::string_view content, std::string_view section, std::string_view key,
+             std::string_view value);
+
+// The file content after storing `value` under `section` and `key`.
 std::string withValue(std::string_view content, std::string_view section, std::string_view key,
                       std::string_view value);
 

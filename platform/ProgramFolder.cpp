@@ -1,9 +1,10 @@
 #include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <filesystem>
+#include <system_error>
 
 namespace programfolder {
 
@@ -11,9 +12,13 @@ QString find() {
     const QString executableFolder = QCoreApplication::applicationDirPath();
     if (!isInstalledCopy())
         return executableFolder;
-    const QString perUser = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(perUser);
-    return perUser;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString make(const QString& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    return error ? QString::fromLocal8Bit(error.message().c_str()) : QString();
 }
 
 // The mark counts even for root, who could write the folder.

@@ -10,6 +10,10 @@ namespace programfolder {
 
 QString find();
 
+// Makes the folder where it does not exist yet (the per-user data folder on a
+// first start). Empty when it is there now, else why it is not.
+QString make(const QString& folder);
+
 // Whether this user may create files in the folder.
 bool isWritable(const QString& folder);
 

@@ -97,7 +97,7 @@ auto readConverted(const Settings& settings, const SettingKey& key, Convert conv
 }  // namespace
 
 Settings::Settings(ProfileStore& store, std::string filePath)
-    : m_store(store), m_filePath(std::move(filePath)) {}
+    : m_store(store), m_filePath(std::move(filePath)), m_copy(store.stateOf(m_filePath)) {}
 
 std::string Settings::read(std::string_view section, std::string_view key,
                            std::string_view defaultValue) const {
@@ -120,22 +120,19 @@ std::int32_t Settings::readColour(const SettingKey& key) const {
     return readConverted(*this, key, settings::toColour);
 }
 
-bool Settings::keepsNumber(const SettingKey& key) const {
-    return m_keptNumber && m_keptNumber->copiesVersion == m_store.copiesVersion() &&
-           m_keptNumber->matches(key);
+double Settings::scrollSpeed() const {
+    if (!m_copy.followed || m_copy.version != m_scrollSpeedVersion) {
+        m_scrollSpeed = readConverted(*this, keys::ScrollSpeed, settings::toNumber);
+        m_scrollSpeedVersion = m_copy.version;  // after the read, which may have parsed the file
+    }
+    return m_scrollSpeed;
 }
 
 double Settings::readNumber(const SettingKey& key) const {
-    if (keepsNumber(key))
-        return m_keptNumber->value;
-    const double value = readConverted(*this, key, settings::toNumber);
-    // Without a watch the file may change under a copy that stands.
-    if (m_store.reportsChanges(m_filePath))
-        m_keptNumber = KeptNumber{std::string(key.section), std::string(key.key),
-                                  std::string(key.defaultValue), m_store.copiesVersion(), value};
-    else
-        m_keptNumber.reset();
-    return value;
+    // The key table's own entry: telling it by its address costs nothing.
+    if (&key == &keys::ScrollSpeed)
+        return scrollSpeed();
+    return readConverted(*this, key, settings::toNumber);
 }
 
 bool Settings::readBoolean(const SettingKey& key) const {

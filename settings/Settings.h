@@ -6,10 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ProfileStore.h"
 #include "platform/Stacking.h"
 #include "settings/SettingKeys.h"
-
-class ProfileStore;
 
 // The two operations on a settings file. A read gives the stored text, cut
 // to 254 characters, or the caller's default; a write stores one key at once,
@@ -38,10 +37,12 @@ public:
 
     // Typed reads: the stored text converted, else the key's default converted.
     std::int32_t readColour(const SettingKey& key) const;
+    // readNumber(keys::ScrollSpeed) is scrollSpeed().
     double readNumber(const SettingKey& key) const;
-    // Whether readNumber(key) answers from the number it keeps, without the
-    // store, which belongs to the thread that made it.
-    bool keepsNumber(const SettingKey& key) const;
+    // [Settings] "speed" as the strip reads it. The scroll asks for it once per
+    // label per tick: the number is kept while the copy of the file it came
+    // from stands, so that a read costs no system call and no text.
+    double scrollSpeed() const;
     bool readBoolean(const SettingKey& key) const;
     std::int16_t readSmallInteger(const SettingKey& key) const;
 
@@ -56,21 +57,11 @@ public:
     Stacking stacking() const;
 
 private:
-    // The last number read and the store's copies it was read from: the
-    // scroll reads the speed once per label per tick.
-    struct KeptNumber {
-        std::string section, key, defaultValue;
-        std::uint64_t copiesVersion = 0;
-        double value = 0;
-        bool matches(const SettingKey& setting) const {
-            return key == setting.key && section == setting.section &&
-                   defaultValue == setting.defaultValue;
-        }
-    };
-
     ProfileStore& m_store;
     std::string m_filePath;
-    mutable std::optional<KeptNumber> m_keptNumber;
+    const ProfileStore::CopyState& m_copy;  // of the settings file
+    mutable double m_scrollSpeed = 0;
+    mutable std::uint64_t m_scrollSpeedVersion = 0;  // the copy's version it was read from
 };
 
 // Conversions of stored texts. A text that does not convert gives nullopt;

@@ -8,6 +8,7 @@ import shutil
 import subprocess
 import tempfile
 import threading
+import time
 import unittest
 
 BINARY = os.environ["FEEDLARK_BINARY"]
@@ -77,10 +78,98 @@ class Headlines(unittest.TestCase):
     def test_help_and_version(self):
         result = run("--help")
         self.assertEqual(result.returncode, 0)
-        self.assertIn("--headlines <source>", result.stdout)
+        self.assertIn("--headlines", result.stdout)
+        self.assertIn("[source]", result.stdout)
         result = run("--version")
         self.assertEqual(result.returncode, 0)
         self.assertRegex(result.stdout, r"^Feedlark \d+\.\d+")
+
+    def test_a_fifo_is_refused_at_once(self):
+        fifo = os.path.join(self.folder, "fifo.xml")
+        os.mkfifo(fifo)
+        self.addCleanup(os.remove, fifo)
+        result = run("--headlines", fifo)  # would wait for a writer for good, were it opened
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stdout, "")
+        self.assertEqual(result.stderr, f"Feedlark: {fifo} is a FIFO, not a regular file\n")
+
+
+class OwnHeadlines(unittest.TestCase):
+    """--headlines without a source: what the strip of the program's folder
+    would show now, from its settings and its cached feed."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="feedlark-own-")
+        self.addCleanup(shutil.rmtree, self.folder, True)
+        self.executable = os.path.join(self.folder, "Feedlark")
+        shutil.copy2(BINARY, self.executable)
+        with open(os.path.join(self.folder, "settings.dat"), "w", newline="") as out:
+            # The current source is source 2, which is never downloaded here.
+            out.write("[Load]\r\nfeed=2\r\n[Feed]\r\n2a=http://127.0.0.1:9/news/feed.atom\r\n")
+
+    def folder_state(self):
+        return {name: os.stat(os.path.join(self.folder, name)).st_mtime_ns for name in os.listdir(self.folder)}
+
+    def test_the_cached_feed_is_printed_with_its_download_time(self):
+        feed = os.path.join(self.folder, "feed.xml")
+        with open(feed, "wb") as out:
+            out.write(ATOM)
+        downloaded = time.mktime((2024, 5, 6, 7, 8, 9, 0, 0, -1))
+        os.utime(feed, (downloaded, downloaded))
+        before = self.folder_state()
+        result = subprocess.run([self.executable, "--headlines"], capture_output=True, text=True, timeout=60,
+                                env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = result.stdout.splitlines()
+        self.assertRegex(lines[0], r"^Updated at 0?7[:.]08[:.]09.*  Code & more\thttps://example.com/$")
+        # Relative links resolve against the address of the current source.
+        self.assertEqual(lines[1:], ["First entry\thttp://127.0.0.1:9/1", "Second\t"])
+        self.assertEqual(self.folder_state(), before, "the command touched the program's files")
+
+    def test_no_cached_feed_exits_2(self):
+        result = subprocess.run([self.executable, "--headlines"], capture_output=True, text=True, timeout=60,
+                                env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        self.assertEqual(result.returncode, 2)
+        self.assertIn(os.path.join(self.folder, "feed.xml"), result.stderr)
+
+
+class WithoutADisplay(unittest.TestCase):
+    """No desktop session: the commands for scripts work, the strip says that
+    it needs one, and no command line makes Qt abort."""
+
+    def run_bare(self, *arguments):
+        env = {name: value for name, value in os.environ.items()
+               if name not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        env["XDG_CONFIG_HOME"] = self.config
+        return subprocess.run([BINARY, *arguments], capture_output=True, text=True, timeout=60, env=env,
+                              stdin=subprocess.DEVNULL)
+
+    def setUp(self):
+        self.config = tempfile.mkdtemp(prefix="feedlark-config-")
+        self.addCleanup(shutil.rmtree, self.config, True)
+
+    def test_the_strip_needs_a_desktop_session(self):
+        result = self.run_bare()
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("needs a desktop session", result.stderr)
+
+    def test_wrong_command_lines_exit_2(self):
+        for arguments in (["--bogus"], ["-q"], ["news"]):
+            with self.subTest(arguments=arguments):
+                result = self.run_bare(*arguments)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn("Usage: Feedlark", result.stderr)
+
+    def test_commands_for_scripts_need_no_display(self):
+        feed = tempfile.NamedTemporaryFile(suffix=".atom", delete=False)
+        self.addCleanup(os.remove, feed.name)
+        feed.write(ATOM)
+        feed.close()
+        for arguments in (["--help"], ["--version"], ["--headlines", feed.name], ["--autostart", "on"],
+                          ["--autostart", "off"]):
+            with self.subTest(arguments=arguments):
+                result = self.run_bare(*arguments)
+                self.assertEqual(result.returncode, 0, result.stderr)
 
 
 if __name__ == "__main__":

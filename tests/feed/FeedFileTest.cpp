@@ -1,8 +1,10 @@
 // Reading feed.xml: its bytes, unless it is missing or too large.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/support/QtPrinting.h"
 
+#include <QDir>
 #include <QFile>
 
 #include "feed/FeedFile.h"
@@ -15,8 +17,14 @@ using State = feedfile::Contents::State;
 TEST(FeedFile, MissingOrUnreadableFileIsNoFeed) {
     TempFolder folder;
     EXPECT_EQ(feedfile::read(folder.file("feed.xml")).state, State::Unreadable);
+    EXPECT_EQ(feedfile::read(folder.file("feed.xml")).problem, QString());
     QDir(folder.path()).mkdir("feed.xml");
     EXPECT_EQ(feedfile::read(folder.file("feed.xml")).state, State::Unreadable);
+    EXPECT_EQ(feedfile::read(folder.file("feed.xml")).problem,
+              "is a directory, not a regular file");
+    // A FIFO without a writer would block a plain open() for good.
+    ASSERT_EQ(::mkfifo(folder.fileString("fifo.xml").c_str(), 0600), 0);
+    EXPECT_EQ(feedfile::read(folder.file("fifo.xml")).problem, "is a FIFO, not a regular file");
 }
 
 TEST(FeedFile, ReadsTheBytesAsTheyAre) {

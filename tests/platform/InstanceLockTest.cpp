@@ -1,5 +1,6 @@
 // One strip per program folder: the lock on the folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -66,8 +67,13 @@ TEST(InstanceLock, KilledHolderReleasesTheFolder) {
     EXPECT_TRUE(InstanceLock::hold(folder.path(), 2s));
 }
 
-TEST(InstanceLock, MissingFolderIsRefused) {
+TEST(InstanceLock, MissingFolderOrNoFolderIsRefused) {
     EXPECT_FALSE(InstanceLock::hold(QStringLiteral("/nonexistent/feedlark"), 0ms));
+    // A FIFO in the folder's place is refused before it is opened, which
+    // would wait for a writer.
+    const TempFolder folder;
+    ASSERT_EQ(::mkfifo(folder.fileString("fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(InstanceLock::hold(folder.file("fifo"), 0ms));
 }
 
 }  // namespace

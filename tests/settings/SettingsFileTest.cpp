@@ -5,6 +5,7 @@
 #include <utime.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -179,6 +180,75 @@ TEST(SettingsFile, ReadOnlyFileIsNotReplaced) {
     ::chmod(file.c_str(), 0444);
     EXPECT_FALSE(WriteSetting(folder.store(), file, "Load", "version", "1.0.1"));
     EXPECT_EQ(ReadSetting(folder.store(), file, "Load", "version", "1.0"), "0.9");
+}
+
+// What a start does: read what it needs, store the version it already holds.
+// A large file must not be parsed again for that, nor for the file events of
+// our own writes.
+TEST(SettingsFile, StartParsesTheFileOnceAndOwnWritesAreNotReadBack) {
+    TempFolder folder;
+    folder.write("settings.dat", "[Load]\r\nversion=1.0.1\r\nfeed=2\r\n[Settings]\r\nspeed=7\r\n");
+    const std::string file = folder.fileString("settings.dat");
+    struct utimbuf old {
+        1'000'000'000, 1'000'000'000
+    };
+    ASSERT_EQ(::utime(file.c_str(), &old), 0);
+    const Settings& settings = folder.settings();
+    EXPECT_TRUE(settings.write(keys::Version, "1.0.1"));  // the first thing a start does
+    EXPECT_EQ(settings.read(keys::CurrentSource), "2");
+    EXPECT_EQ(settings.scrollSpeed(), 7);
+    deliverFileEvents();
+    EXPECT_EQ(settings.read(keys::Version), "1.0.1");
+    EXPECT_EQ(folder.store().parseCount(), 1);
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mtime, old.modtime) << "an unchanged value was written again";
+
+    // A new version is stored by editing the copy, which is parsed once more.
+    EXPECT_TRUE(settings.write(keys::Version, "1.0.2"));
+    const int parses = folder.store().parseCount();
+    EXPECT_EQ(parses, 2);
+    deliverFileEvents();
+    EXPECT_EQ(settings.read(keys::Version), "1.0.2");
+    EXPECT_EQ(settings.scrollSpeed(), 7);
+    EXPECT_EQ(folder.store().parseCount(), parses);
+}
+
+// A write starts from the file as it is, even when another program replaced
+// it a moment ago and its event has not come yet.
+TEST(SettingsFile, WriteKeepsAChangeWhoseEventIsStillOnItsWay) {
+    TempFolder folder;
+    folder.write("settings.dat", "[Load]\r\nfeed=1\r\n");
+    const std::string file = folder.fileString("settings.dat");
+    struct utimbuf old {
+        1'000'000'000, 1'000'000'000
+    };
+    ASSERT_EQ(::utime(file.c_str(), &old), 0);
+    EXPECT_EQ(folder.settings().read(keys::CurrentSource), "1");
+    replaceFile(folder, "settings.dat", "[Load]\r\nfeed=3\r\n");
+    EXPECT_TRUE(folder.settings().write(keys::Version, "1.0.1"));
+    EXPECT_EQ(folder.read("settings.dat"), "[Load]\r\nfeed=3\r\nversion=1.0.1\r\n");
+    EXPECT_EQ(folder.settings().read(keys::CurrentSource), "3");
+}
+
+// A FIFO in place of the file would block an open() for good: it reads as an
+// empty file and is left as it is.
+TEST(SettingsFile, FifoReadsAsDefaultsAndIsNotReplaced) {
+    for (const bool watched : {true, false}) {
+        TempFolder folder;
+        const std::string file = folder.fileString("settings.dat");
+        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        ProfileStore store(watched);
+        const Settings settings(store, file);
+        EXPECT_EQ(settings.scrollSpeed(), 5);
+        EXPECT_EQ(settings.read(keys::StripColour), "13142564");
+        EXPECT_FALSE(settings.write(keys::Version, "1.0.1"));
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::System),
+                  QStringList{"settings.dat"});
+    }
 }
 
 TEST(SettingsFile, KeyTableReadsThroughTheProgramFolder) {

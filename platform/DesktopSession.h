@@ -1,0 +1,10 @@
+#pragma once
+
+// Whether a window can be shown: the strip needs a desktop session, which
+// tells its programs where to draw through the environment. Without one Qt
+// would end the program with an abort of its own.
+namespace desktopsession {
+
+bool available();
+
+}  // namespace desktopsession
