@@ -49,7 +49,8 @@ int exportTo(const Settings& settings, const QString& path) {
         return written ? kDone : kNotWritten;
     }
     if (!filereplace::replaceWith(QFile::encodeName(path).toStdString(),
-                                  std::string_view(document.constData(), document.size()))) {
+                                  {std::string_view(document.constData(),
+                                                    std::size_t(document.size()))})) {
         std::fprintf(stderr, "Feedlark: could not write %s\n", qUtf8Printable(path));
         return kNotWritten;
     }

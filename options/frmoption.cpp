@@ -377,7 +377,8 @@ void frmoption::exportOpmlClick() {
     const QByteArray document = opmlfile::write(sources);
     const QString name = QFileInfo(*path).fileName();
     if (!filereplace::replaceWith(QFile::encodeName(*path).toStdString(),
-                                  std::string_view(document.constData(), document.size())))
+                                  {std::string_view(document.constData(),
+                                                    std::size_t(document.size()))}))
         showSourceMessage(QStringLiteral("%1 could not be written.").arg(name));
     else
         showSourceMessage(QStringLiteral("Exported %1 news source%2 to %3.")
