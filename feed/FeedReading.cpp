@@ -752,15 +752,17 @@ std::optional<FeedHeadlines> Reader::read(QByteArrayView markup) {
         options |= XML_PARSE_RECOVER;
     xmlCtxtUseOptions(m_parser, options);
     xmlParseDocument(m_parser);
+    // A feed that breaks off ends every element still open where it stops;
+    // their names belong to the parser.
+    if (!m_malformed) {
+        while (!m_frames.empty())
+            endElement();
+        finishItem();
+    }
     xmlFreeParserCtxt(m_parser);
     m_parser = nullptr;
     if (m_malformed)
         return std::nullopt;
-
-    // A feed that breaks off ends every element still open where it stops.
-    while (!m_frames.empty())
-        endElement();
-    finishItem();
 
     result.isFeed = m_format.has_value() && !m_notAFeed;
     result.channelTitle = m_channelTitle;
@@ -780,9 +782,21 @@ std::optional<FeedHeadlines> Reader::read(QByteArrayView markup) {
 }  // namespace
 
 FeedHeadlines readFeed(QByteArrayView bytes, const QUrl& feedAddress) {
-    QByteArray decoded, repaired;
+    QByteArray decoded;
+    QByteArrayView utf8 = feedencoding::toUtf8(bytes, decoded);
+    // A blank line before the XML declaration is a fault to the parser, and
+    // a common one; it means nothing.
+    while (!utf8.isEmpty() && (utf8.front() == ' ' || utf8.front() == '\t' ||
+                               utf8.front() == '\r' || utf8.front() == '\n'))
+        utf8 = utf8.sliced(1);
+    // Most feeds are well-formed: those are read as they are, and only the
+    // others are mended first.
+    if (std::optional<FeedHeadlines> read =
+            Reader(feedAddress, Reader::Markup::AsWritten).read(utf8))
+        return *std::move(read);
+    QByteArray repaired;
     return Reader(feedAddress, Reader::Markup::Repaired)
-        .read(markuprepair::repaired(feedencoding::toUtf8(bytes, decoded), repaired))
+        .read(markuprepair::repaired(utf8, repaired))
         .value_or(FeedHeadlines{});
 }
 
