@@ -15,8 +15,9 @@ constexpr qsizetype kMaxNumberLength = 10;
 // An end tag is matched only against this many of the innermost open elements,
 // so that a flood of end tags that match nothing costs linear time.
 constexpr std::size_t kEndTagReach = 64;
-// The XML parser gives up far above this depth; deeper elements are not tracked.
-constexpr std::size_t kMaxTrackedDepth = 1024;
+// The XML parser stops reading at a quarter of this depth: what follows a
+// deeper element is never read, so the repair ends there too.
+constexpr std::size_t kMaxDepth = 1024;
 
 bool isAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -347,8 +348,11 @@ private:
     }
 
     void open(const OpenElement& element) {
-        if (m_open.size() < kMaxTrackedDepth)
-            m_open.push_back(element);
+        if (m_open.size() == kMaxDepth) {
+            m_size = m_pos;
+            return;
+        }
+        m_open.push_back(element);
     }
 
     void endTag() {
