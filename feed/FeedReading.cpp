@@ -288,7 +288,6 @@ private:
     int m_faults = 0;
     std::optional<Format> m_format;
     bool m_notAFeed = false;
-    QByteArray m_atomNamespace;
     std::vector<Frame> m_frames;
     // The field being read; its frame says where the text it becomes goes.
     Field m_field;
@@ -451,7 +450,6 @@ void Reader::startElement(const xmlChar* name, Vocabulary vocabulary, const xmlC
             m_format = Format::Rss;
         } else if (equals(name, "feed") && vocabulary == Vocabulary::Atom && ns) {
             m_format = Format::Atom;
-            m_atomNamespace = reinterpret_cast<const char*>(ns);
         } else {
             m_notAFeed = true;
             xmlStopParser(m_parser);
@@ -532,11 +530,15 @@ void Reader::enterField(Frame& frame, Role container, Vocabulary vocabulary,
         return;
     TextKind kind = TextKind::Plain;
     switch (frame.role) {
-        case Role::Title:
-            if (vocabulary == Vocabulary::Atom && !atomTextKind(attributes))
+        case Role::Title: {
+            // RSS titles are HTML in practice, whatever RSS says.
+            const std::optional<TextKind> given =
+                vocabulary == Vocabulary::Atom ? atomTextKind(attributes) : TextKind::Html;
+            if (!given)
                 return;
-            kind = vocabulary == Vocabulary::Atom ? *atomTextKind(attributes) : TextKind::Html;
+            kind = *given;
             break;
+        }
         // Another title or a stand-in is needed only where the title is
         // missing or empty, and the first of each kind counts.
         case Role::OtherTitle:
@@ -554,7 +556,6 @@ void Reader::enterField(Frame& frame, Role container, Vocabulary vocabulary,
                     return;
                 kind = *given;
             } else {
-                // RSS titles and descriptions are HTML in practice, whatever RSS says.
                 kind = frame.slot == kBody && frame.role == Role::StandIn ? TextKind::Xhtml
                                                                           : TextKind::Html;
             }
