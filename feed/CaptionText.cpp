@@ -1,19 +1,11 @@
 #include "feed/CaptionText.h"
 
-#include <array>
+#include "feed/CharacterRules.h"
 
 namespace {
 
-constexpr std::array<char16_t, 32> kWindows1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 bool isBlank(char16_t c) {
-    if (c > 0x20 && c < 0x7F)
-        return false;
-    const QChar character(c);
-    return character.isSpace() || character.category() == QChar::Other_Control;
+    return c == u' ' || (c >= u'\t' && c <= u'\r') || (c > 0x7F && QChar(c).isSpace());
 }
 
 }  // namespace
@@ -56,7 +48,8 @@ qsizetype CaptionText::addAscii(const char* text, qsizetype pos, qsizetype size)
         if (c >= 0x80)
             break;
         if (c <= 0x20 || c == 0x7F) {
-            m_pendingBlank = length > 0 || !m_text.isEmpty();
+            if (isBlank(c))
+                m_pendingBlank = length > 0 || !m_text.isEmpty();
             continue;
         }
         if (m_pendingBlank)
@@ -73,8 +66,9 @@ void CaptionText::addBreak() {
 }
 
 void CaptionText::addCharacter(char16_t c) {
-    if (c >= 0x80 && c < 0xA0)
-        c = kWindows1252High[c - 0x80];
+    c = char16_t(characterrules::fromWindows1252(c));
+    if (characterrules::isInvisibleControl(c))
+        return;
     if (isBlank(c)) {
         m_pendingBlank = !m_text.isEmpty();
         return;

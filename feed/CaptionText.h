@@ -4,7 +4,8 @@
 #include <QStringView>
 
 // The plain text that a label shows, built piece by piece: runs of white space
-// and control characters show as one blank, trimmed at both ends. Characters
+// show as one blank, trimmed at both ends, and other control characters as
+// nothing. Characters
 // 128 to 159 are read as windows-1252, as browsers read them, since old feeds
 // write their curly quotes so.
 class CaptionText {

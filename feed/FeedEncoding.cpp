@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "feed/CharacterRules.h"
 #include "feed/Utf8.h"
 
 namespace feedencoding {
@@ -13,31 +14,17 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// windows-1252 for the bytes 0x80 to 0x9F; the rest is ISO-8859-1. Browsers
-// read ISO-8859-1 declarations this way too, since feeds that say Latin-1
-// often hold curly quotes from this range.
-constexpr std::array<char16_t, 32> kWindows1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-char32_t fromWindows1252(unsigned char byte) {
-    return (byte >= 0x80 && byte < 0xA0) ? kWindows1252High[byte - 0x80] : byte;
-}
-
-// Characters that XML does not allow in a document would make the parser
-// give up on the rest of the feed.
-bool isXmlCharacter(char32_t c) {
-    if (c < 0x20)
-        return c == u'\t' || c == u'\n' || c == u'\r';
-    return (c < 0xD800) || (c >= 0xE000 && c < 0xFFFE) || (c >= 0x10000 && c <= 0x10FFFF);
-}
+using characterrules::fromWindows1252;
 
 void appendUtf8(QByteArray& out, char32_t c) {
-    // A control character shows as the blank it stands for; other characters
-    // that XML forbids as what they are: not text.
-    if (!isXmlCharacter(c))
+    // Of the characters that XML forbids, a control character shows as a
+    // browser shows it (white space as a blank, the rest as nothing), the
+    // others as what they are: not text.
+    if (!characterrules::isXmlCharacter(c)) {
+        if (characterrules::isInvisibleControl(c))
+            return;
         c = c < 0x20 ? u' ' : kReplacement;
+    }
     if (c < 0x80) {
         out.append(char(c));
         return;

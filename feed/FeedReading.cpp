@@ -1,7 +1,7 @@
 #include "feed/FeedReading.h"
 
 #include <libxml/parser.h>
-#include <libxml/parserInternals.h>
+#include <array>
 #include <cstring>
 
 #include "feed/CaptionText.h"
@@ -21,8 +21,14 @@ constexpr qsizetype kMaxFieldSource = 64 * 1024;
 // A source with more faults than this is not worth reading on: each fault
 // costs the parser a formatted message, and a hostile source is made of them.
 constexpr int kMaxFaults = 1000;
+// An end tag is matched against this many of the innermost open elements.
+constexpr std::size_t kEndTagReach = 64;
 
 enum class Format { Rss, Atom };
+
+// Where an element's name comes from: its namespace, or, where a feed uses a
+// prefix without declaring it, the prefix that everyone uses for it.
+enum class Vocabulary { Rss, Atom, DublinCore, Media, Content, Itunes, Xhtml, Other };
 
 // What an element is to the reader.
 enum class Role {
@@ -30,11 +36,28 @@ enum class Role {
     Channel,  // RSS <channel>; the Atom <feed> is the root and its own channel
     Item,     // RSS <item>, Atom <entry>
     Title,
-    Link,
+    OtherTitle,  // dc:title, media:title: the title of an item without <title>
+    Link,        // RSS <link>, its text
+    AtomLink,    // Atom <link>, in Atom feeds and in RSS ones: its attributes
     Guid,
-    Description,  // RSS <description>, Atom <summary>
-    Content,      // Atom <content>
+    StandIn,      // text that stands in for a missing title: a description, a content
+    MediaGroup,   // media:group, media:content, which hold a media:title
     InsideField,  // an element inside a title or description
+    Skipped,      // an element that is read no further, and what it holds
+};
+
+// The other titles of an item, in the order they stand in for <title>.
+enum OtherTitle { kDublinCoreTitle, kMediaTitle, kOtherTitleCount };
+
+// The texts that stand in for a missing title, in the order they are tried.
+enum StandIn {
+    kDescription,     // RSS <description>
+    kContentEncoded,  // content:encoded, <fullitem>
+    kBody,            // xhtml:body, <body>
+    kSummary,         // Atom <summary>
+    kContent,         // Atom <content>
+    kItunesSummary,
+    kStandInCount
 };
 
 enum class TextKind { Plain, Html, Xhtml };
@@ -49,6 +72,53 @@ bool isRssNamespace(const xmlChar* ns) {
     return !ns || *ns == 0 || equals(ns, "http://purl.org/rss/1.0/") ||
            equals(ns, "http://my.netscape.com/rdf/simple/0.9/") ||
            equals(ns, "http://backend.userland.com/rss2");
+}
+
+bool equalsEither(const xmlChar* a, const char* b, const char* c) {
+    return equals(a, b) || equals(a, c);
+}
+
+Vocabulary vocabularyOfNamespace(const xmlChar* ns) {
+    if (isRssNamespace(ns))
+        return Vocabulary::Rss;
+    if (equalsEither(ns, kAtom10Namespace, kAtom03Namespace))
+        return Vocabulary::Atom;
+    if (equalsEither(ns, "http://purl.org/dc/elements/1.1/", "http://purl.org/dc/elements/1.0/"))
+        return Vocabulary::DublinCore;
+    if (equalsEither(ns, "http://search.yahoo.com/mrss/", "http://search.yahoo.com/mrss"))
+        return Vocabulary::Media;
+    if (equals(ns, "http://purl.org/rss/1.0/modules/content/"))
+        return Vocabulary::Content;
+    if (ns &&
+        QByteArrayView(reinterpret_cast<const char*>(ns))
+                .compare("http://www.itunes.com/dtds/podcast-1.0.dtd", Qt::CaseInsensitive) == 0)
+        return Vocabulary::Itunes;
+    if (equals(ns, "http://www.w3.org/1999/xhtml"))
+        return Vocabulary::Xhtml;
+    return Vocabulary::Other;
+}
+
+Vocabulary vocabularyOfPrefix(const xmlChar* prefix) {
+    static constexpr std::pair<const char*, Vocabulary> kUsual[] = {
+        {"atom", Vocabulary::Atom},     {"dc", Vocabulary::DublinCore},
+        {"media", Vocabulary::Media},   {"content", Vocabulary::Content},
+        {"itunes", Vocabulary::Itunes}, {"xhtml", Vocabulary::Xhtml}};
+    for (const auto& [name, vocabulary] : kUsual)
+        if (equals(prefix, name))
+            return vocabulary;
+    return Vocabulary::Other;
+}
+
+Vocabulary vocabularyOf(const xmlChar* ns, const xmlChar* prefix) {
+    if (prefix && (!ns || *ns == 0))
+        return vocabularyOfPrefix(prefix);
+    return vocabularyOfNamespace(ns);
+}
+
+bool isHtmlType(const QString& type) {
+    const QStringView media = QStringView(type).left(type.indexOf(u';')).trimmed();
+    return media.isEmpty() || media.compare(u"text/html", Qt::CaseInsensitive) == 0 ||
+           media.compare(u"application/xhtml+xml", Qt::CaseInsensitive) == 0;
 }
 
 // Whether HTML text holds a tag or a character reference.
@@ -89,9 +159,12 @@ struct Field {
 
 struct Frame {
     Role role;
+    const xmlChar* name;  // the parser's own copy, for the life of the parser
     QUrl base;
     Field* field = nullptr;  // where the text of this element goes
-    QByteArray closingTag;   // of an element inside an HTML field
+    int slot = 0;            // which other title or stand-in the field is
+    // For a skipped element: the innermost open element that is not skipped.
+    std::size_t anchor = 0;
 };
 
 struct PendingLink {
@@ -99,12 +172,26 @@ struct PendingLink {
     QUrl base;
 };
 
+// An Atom link: the first of HTML type wins, else the first of any.
+struct AtomLinkChoice {
+    std::optional<PendingLink> link;
+    bool isHtml = false;
+
+    void offer(PendingLink offered, bool html) {
+        if (link && (isHtml || !html))
+            return;
+        link = std::move(offered);
+        isHtml = html;
+    }
+};
+
 struct PendingItem {
     std::optional<QString> title;
     // Read only when the item has no title: most never are.
-    std::optional<Field> description;
-    std::optional<Field> content;
+    std::array<std::optional<Field>, kOtherTitleCount> otherTitles;
+    std::array<std::optional<Field>, kStandInCount> standIns;
     std::optional<PendingLink> link;
+    AtomLinkChoice atomLink;
     std::optional<PendingLink> guid;
 };
 
@@ -114,6 +201,14 @@ struct FinishedItem {
     QString caption;
     std::optional<PendingLink> link;
 };
+
+// The first of the links that has an address.
+std::optional<PendingLink> firstGiven(std::initializer_list<std::optional<PendingLink>*> links) {
+    for (std::optional<PendingLink>* link : links)
+        if (*link && !(*link)->address.isEmpty())
+            return std::move(*link);
+    return std::nullopt;
+}
 
 struct Attributes {
     const xmlChar** values;  // five pointers each: name, prefix, namespace, value, value end
@@ -137,38 +232,48 @@ struct Attributes {
     }
 };
 
+struct Placement {
+    Role role;
+    int slot = 0;
+};
+
 class Reader {
 public:
-    explicit Reader(const QUrl& feedAddress) : m_feedAddress(feedAddress) {}
-    FeedHeadlines read(QByteArrayView markup);
+    // A feed is read as it is written; one that is not well-formed is read
+    // again once mended, in recovery mode.
+    enum class Markup { AsWritten, Repaired };
+
+    Reader(const QUrl& feedAddress, Markup markup) : m_feedAddress(feedAddress), m_markup(markup) {}
+    // Nothing when the markup as written turned out not to be well-formed.
+    std::optional<FeedHeadlines> read(QByteArrayView markup);
 
 private:
-    static void onStart(void* self, const xmlChar* name, const xmlChar*, const xmlChar* ns, int,
-                        const xmlChar**, int count, int, const xmlChar** attributes) {
-        auto* reader = static_cast<Reader*>(self);
-        reader->followParserDepth();
-        reader->startElement(name, ns, Attributes{attributes, count});
+    static void onStart(void* self, const xmlChar* name, const xmlChar* prefix, const xmlChar* ns,
+                        int, const xmlChar**, int count, int, const xmlChar** attributes) {
+        static_cast<Reader*>(self)->startElement(name, vocabularyOf(ns, prefix), ns,
+                                                 Attributes{attributes, count});
     }
-    static void onEnd(void* self, const xmlChar*, const xmlChar*, const xmlChar*) {
-        auto* reader = static_cast<Reader*>(self);
-        reader->followParserDepth();
-        reader->endElement();
+    static void onEnd(void* self, const xmlChar* name, const xmlChar*, const xmlChar*) {
+        static_cast<Reader*>(self)->endElementNamed(name);
     }
     static void onText(void* self, const xmlChar* text, int size) {
-        auto* reader = static_cast<Reader*>(self);
-        reader->followParserDepth();
-        reader->addText(reinterpret_cast<const char*>(text), size);
+        static_cast<Reader*>(self)->addText(reinterpret_cast<const char*>(text), size);
     }
-    static void onFault(void* self, xmlErrorPtr) { static_cast<Reader*>(self)->countFault(); }
+    static void onFault(void* self, xmlErrorPtr fault) {
+        static_cast<Reader*>(self)->countFault(*fault);
+    }
 
-    void startElement(const xmlChar* name, const xmlChar* ns, const Attributes& attributes);
-    void enterField(Frame& frame, Role container, const Attributes& attributes);
+    void startElement(const xmlChar* name, Vocabulary vocabulary, const xmlChar* ns,
+                      const Attributes& attributes);
+    std::optional<Placement> placementOf(const Frame* parent, const xmlChar* name,
+                                         Vocabulary vocabulary) const;
+    std::optional<Placement> itemFieldOf(const xmlChar* name, Vocabulary vocabulary) const;
+    void enterField(Frame& frame, Role container, Vocabulary vocabulary,
+                    const Attributes& attributes);
+    void endElementNamed(const xmlChar* name);
     void endElement();
     void addText(const char* text, qsizetype size);
-    void countFault();
-    void followParserDepth();
-    void skipElement() { ++m_skipDepth; }
-    std::optional<Role> roleOf(const Frame* parent, const xmlChar* name, const xmlChar* ns) const;
+    void countFault(const xmlError& fault);
     static std::optional<TextKind> atomTextKind(const Attributes& attributes);
     void addAtomLink(const Attributes& attributes, const QUrl& base, Role container);
     void finishField(Frame& frame);
@@ -177,86 +282,139 @@ private:
     QString resolved(const std::optional<PendingLink>& link, const QString& channelLink) const;
 
     xmlParserCtxtPtr m_parser = nullptr;
-    int m_faults = 0;
-    int m_skipDepth = 0;  // inside an element that is read no further
     QUrl m_feedAddress;
+    Markup m_markup;
+    bool m_malformed = false;
+    int m_faults = 0;
     std::optional<Format> m_format;
     bool m_notAFeed = false;
-    QByteArray m_atomNamespace;
     std::vector<Frame> m_frames;
-    // The field being read, and where the text it becomes goes.
+    // The field being read; its frame says where the text it becomes goes.
     Field m_field;
-    std::optional<QString>* m_fieldTarget = nullptr;
-    std::optional<Field>* m_rawTarget = nullptr;
     std::optional<QString> m_channelTitle;
     std::optional<PendingLink> m_channelLink;
+    AtomLinkChoice m_channelAtomLink;
     std::optional<PendingItem> m_item;
     std::vector<FinishedItem> m_items;
     HtmlText m_html;
 };
 
-void Reader::countFault() {
+void Reader::countFault(const xmlError& fault) {
+    if (m_markup == Markup::AsWritten) {
+        // An undeclared namespace prefix breaks no structure; the prefix tells enough.
+        if (fault.level >= XML_ERR_ERROR && fault.domain != XML_FROM_NAMESPACE) {
+            m_malformed = true;
+            xmlStopParser(m_parser);
+        }
+        return;
+    }
     if (++m_faults == kMaxFaults)
         xmlStopParser(m_parser);
 }
 
-// A start tag that the parser cannot finish (an attribute it cannot read) is
-// reported as started but never as ended: the parser has dropped it, so the
-// reader ends it too, and stays in step with the parser's own open elements.
-void Reader::followParserDepth() {
-    const auto open = std::size_t(std::max(m_parser->nameNr, 0));
-    while (m_frames.size() + std::size_t(m_skipDepth) > open)
-        endElement();
-}
-
-std::optional<Role> Reader::roleOf(const Frame* parent, const xmlChar* name,
-                                   const xmlChar* ns) const {
-    if (!parent)
-        return Role::Root;
-    switch (parent->role) {
-        case Role::Title:
-        case Role::Description:
-        case Role::Content:
-        case Role::InsideField:
-            return parent->field ? std::optional(Role::InsideField) : std::nullopt;
-        case Role::Link:
-        case Role::Guid:
+// The fields of an item, by name and vocabulary.
+std::optional<Placement> Reader::itemFieldOf(const xmlChar* name, Vocabulary vocabulary) const {
+    switch (vocabulary) {
+        case Vocabulary::Rss:
+            if (*m_format != Format::Rss)
+                return std::nullopt;
+            if (equals(name, "description"))
+                return Placement{Role::StandIn, kDescription};
+            if (equals(name, "guid"))
+                return Placement{Role::Guid};
+            if (equals(name, "fullitem"))
+                return Placement{Role::StandIn, kContentEncoded};
+            if (equals(name, "body"))
+                return Placement{Role::StandIn, kBody};
             return std::nullopt;
-        default:
+        case Vocabulary::Atom:
+            if (equals(name, "summary"))
+                return Placement{Role::StandIn, kSummary};
+            if (equals(name, "content"))
+                return Placement{Role::StandIn, kContent};
+            return std::nullopt;
+        case Vocabulary::DublinCore:
+            if (equals(name, "title"))
+                return Placement{Role::OtherTitle, kDublinCoreTitle};
+            return std::nullopt;
+        case Vocabulary::Media:
+            if (equals(name, "title"))
+                return Placement{Role::OtherTitle, kMediaTitle};
+            if (equals(name, "group") || equals(name, "content"))
+                return Placement{Role::MediaGroup};
+            return std::nullopt;
+        case Vocabulary::Content:
+            if (equals(name, "encoded"))
+                return Placement{Role::StandIn, kContentEncoded};
+            return std::nullopt;
+        case Vocabulary::Itunes:
+            if (equals(name, "summary"))
+                return Placement{Role::StandIn, kItunesSummary};
+            return std::nullopt;
+        case Vocabulary::Xhtml:
+            if (equals(name, "body"))
+                return Placement{Role::StandIn, kBody};
+            return std::nullopt;
+        case Vocabulary::Other:
             break;
     }
-    const bool own =
-        *m_format == Format::Rss ? isRssNamespace(ns) : equals(ns, m_atomNamespace.constData());
-    if (!own)
-        return std::nullopt;
+    return std::nullopt;
+}
+
+std::optional<Placement> Reader::placementOf(const Frame* parent, const xmlChar* name,
+                                             Vocabulary vocabulary) const {
+    if (!parent)
+        return Placement{Role::Root};
+    switch (parent->role) {
+        case Role::Title:
+        case Role::OtherTitle:
+        case Role::StandIn:
+        case Role::InsideField:
+            if (!parent->field)
+                return std::nullopt;
+            return Placement{Role::InsideField};
+        case Role::MediaGroup:
+            if (vocabulary == Vocabulary::Media && equals(name, "title"))
+                return Placement{Role::OtherTitle, kMediaTitle};
+            if (vocabulary == Vocabulary::Media && equals(name, "content"))
+                return Placement{Role::MediaGroup};
+            return std::nullopt;
+        case Role::Root:
+        case Role::Channel:
+        case Role::Item:
+            break;
+        default:
+            return std::nullopt;
+    }
     const bool inItem = parent->role == Role::Item;
     if (*m_format == Format::Rss) {
+        if (vocabulary == Vocabulary::Atom && equals(name, "link") && parent->role != Role::Root)
+            return Placement{Role::AtomLink};
+        if (vocabulary != Vocabulary::Rss)
+            return inItem ? itemFieldOf(name, vocabulary) : std::nullopt;
         // RSS 2.0 items are children of the channel, RSS 1.0 items its siblings.
         if (equals(name, "item"))
-            return Role::Item;
-        if (parent->role == Role::Root)
-            return equals(name, "channel") ? std::optional(Role::Channel) : std::nullopt;
+            return Placement{Role::Item};
+        if (parent->role == Role::Root) {
+            if (equals(name, "channel"))
+                return Placement{Role::Channel};
+            return std::nullopt;
+        }
         if (equals(name, "title"))
-            return Role::Title;
+            return Placement{Role::Title};
         if (equals(name, "link"))
-            return Role::Link;
-        if (inItem && equals(name, "description"))
-            return Role::Description;
-        if (inItem && equals(name, "guid"))
-            return Role::Guid;
-        return std::nullopt;
+            return Placement{Role::Link};
+        return inItem ? itemFieldOf(name, vocabulary) : std::nullopt;
     }
-    if (equals(name, "entry") && parent->role == Role::Root)
-        return Role::Item;
-    if (equals(name, "title"))
-        return Role::Title;
-    if (equals(name, "link"))
-        return Role::Link;
-    if (inItem && equals(name, "summary"))
-        return Role::Description;
-    if (inItem && equals(name, "content"))
-        return Role::Content;
-    return std::nullopt;
+    if (vocabulary == Vocabulary::Atom) {
+        if (equals(name, "entry") && parent->role == Role::Root)
+            return Placement{Role::Item};
+        if (equals(name, "title"))
+            return Placement{Role::Title};
+        if (equals(name, "link"))
+            return Placement{Role::AtomLink};
+    }
+    return inItem ? itemFieldOf(name, vocabulary) : std::nullopt;
 }
 
 // Atom 1.0 says "text", "html" or "xhtml"; Atom 0.3 gives a media type and a mode.
@@ -279,96 +437,128 @@ void Reader::addAtomLink(const Attributes& attributes, const QUrl& base, Role co
     if (!rel.isEmpty() && rel != u"alternate" &&
         rel != u"http://www.iana.org/assignments/relation/alternate")
         return;
-    std::optional<PendingLink>& target = container == Role::Item ? m_item->link : m_channelLink;
-    if (!target)
-        target = PendingLink{attributes.value("href").trimmed(), base};
+    AtomLinkChoice& target = container == Role::Item ? m_item->atomLink : m_channelAtomLink;
+    target.offer(PendingLink{attributes.value("href").trimmed(), base},
+                 isHtmlType(attributes.value("type")));
 }
 
-void Reader::startElement(const xmlChar* name, const xmlChar* ns, const Attributes& attributes) {
-    if (m_skipDepth > 0)
-        return skipElement();
+void Reader::startElement(const xmlChar* name, Vocabulary vocabulary, const xmlChar* ns,
+                          const Attributes& attributes) {
     Frame* parent = m_frames.empty() ? nullptr : &m_frames.back();
     if (!parent) {
         if (equals(name, "rss") || equals(name, "RDF") || equals(name, "rdf")) {
             m_format = Format::Rss;
-        } else if (equals(name, "feed") &&
-                   (equals(ns, kAtom10Namespace) || equals(ns, kAtom03Namespace))) {
+        } else if (equals(name, "feed") && vocabulary == Vocabulary::Atom && ns) {
             m_format = Format::Atom;
-            m_atomNamespace = reinterpret_cast<const char*>(ns);
         } else {
             m_notAFeed = true;
             xmlStopParser(m_parser);
             return;
         }
     }
-    const std::optional<Role> role = roleOf(parent, name, ns);
-    if (!role)
-        return skipElement();
+    std::optional<Placement> placement;
+    std::size_t anchor = m_frames.size() - 1;
+    if (parent && parent->role == Role::Skipped) {
+        // An item inside an element left unclosed is still an item of the channel.
+        anchor = parent->anchor;
+        const Frame& open = m_frames[anchor];
+        if (open.role == Role::Channel || open.role == Role::Root) {
+            placement = placementOf(&open, name, vocabulary);
+            if (placement && placement->role != Role::Item)
+                placement.reset();
+        }
+        if (placement)
+            parent = &m_frames[anchor];
+    } else {
+        placement = placementOf(parent, name, vocabulary);
+    }
     QUrl base = parent ? parent->base : m_feedAddress;
+    if (!placement) {
+        m_frames.push_back(Frame{Role::Skipped, name, std::move(base), nullptr, 0, anchor});
+        return;
+    }
     if (const QString xmlBase = attributes.value("base", XML_XML_NAMESPACE).trimmed();
         !xmlBase.isEmpty())
         base = base.isEmpty() ? QUrl(xmlBase) : base.resolved(QUrl(xmlBase));
-    Frame frame{*role, base, nullptr, {}};
+    Frame frame{placement->role, name, std::move(base), nullptr, placement->slot, 0};
     const Role container = parent ? parent->role : Role::Root;
 
-    switch (*role) {
+    switch (frame.role) {
         case Role::Item:
             finishItem();
             m_item.emplace();
             break;
-        case Role::Link:
-            if (*m_format == Format::Atom) {
-                if ((container == Role::Item && m_item) || container == Role::Root)
-                    addAtomLink(attributes, base, container);
-                return skipElement();
-            }
-            [[fallthrough]];
+        case Role::AtomLink:
+            if ((container == Role::Item && m_item) || container == Role::Channel ||
+                (container == Role::Root && *m_format == Format::Atom))
+                addAtomLink(attributes, frame.base, container);
+            break;
         case Role::Title:
+        case Role::OtherTitle:
+        case Role::Link:
         case Role::Guid:
-        case Role::Description:
-        case Role::Content:
-            enterField(frame, container, attributes);
+        case Role::StandIn:
+            enterField(frame, container, vocabulary, attributes);
             if (!frame.field)
-                return skipElement();
+                frame.role = Role::Skipped;
             break;
         case Role::InsideField:
             frame.field = parent->field;
-            if (frame.field->kind != TextKind::Plain) {
-                const char* tag = reinterpret_cast<const char*>(name);
-                frame.field->source.append('<').append(tag).append('>');
-                frame.closingTag = QByteArray("</") + tag + '>';
-            }
+            if (frame.field->kind != TextKind::Plain)
+                frame.field->source.append('<')
+                    .append(reinterpret_cast<const char*>(name))
+                    .append('>');
             break;
         default:
             break;
     }
+    if (frame.role == Role::Skipped)
+        frame.anchor = m_frames.size() - 1;
     m_frames.push_back(std::move(frame));
 }
 
 // Sets the frame up to gather the text of a title, link or description; leaves
 // it without a field when that text is of no use.
-void Reader::enterField(Frame& frame, Role container, const Attributes& attributes) {
-    m_rawTarget = nullptr;
+void Reader::enterField(Frame& frame, Role container, Vocabulary vocabulary,
+                        const Attributes& attributes) {
     // An item's fields after an item nested in it (a broken feed) belong to none.
-    const bool inItem = container == Role::Item && m_item.has_value();
+    const bool inItem =
+        (container == Role::Item || container == Role::MediaGroup) && m_item.has_value();
     const bool inChannel =
         container == Role::Channel || (*m_format == Format::Atom && container == Role::Root);
     if (!inItem && !inChannel)
         return;
-    std::optional<QString>* target = nullptr;
     TextKind kind = TextKind::Plain;
     switch (frame.role) {
-        case Role::Title:
-            target = inItem ? &m_item->title : &m_channelTitle;
-            break;
-        // A description stands in for a missing title only, and the first counts.
-        case Role::Description:
-        case Role::Content: {
-            std::optional<Field>& raw =
-                frame.role == Role::Description ? m_item->description : m_item->content;
-            if (raw || (m_item->title && !m_item->title->isEmpty()))
+        case Role::Title: {
+            // RSS titles are HTML in practice, whatever RSS says.
+            const std::optional<TextKind> given =
+                vocabulary == Vocabulary::Atom ? atomTextKind(attributes) : TextKind::Html;
+            if (!given)
                 return;
-            m_rawTarget = &raw;
+            kind = *given;
+            break;
+        }
+        // Another title or a stand-in is needed only where the title is
+        // missing or empty, and the first of each kind counts.
+        case Role::OtherTitle:
+        case Role::StandIn: {
+            if (!inItem || (m_item->title && !m_item->title->isEmpty()))
+                return;
+            const std::optional<Field>& raw = frame.role == Role::OtherTitle
+                                                  ? m_item->otherTitles[std::size_t(frame.slot)]
+                                                  : m_item->standIns[std::size_t(frame.slot)];
+            if (raw)
+                return;
+            if (vocabulary == Vocabulary::Atom) {
+                const std::optional<TextKind> given = atomTextKind(attributes);
+                if (!given)
+                    return;
+                kind = *given;
+            } else {
+                kind = frame.slot == kBody && frame.role == Role::StandIn ? TextKind::Xhtml
+                                                                          : TextKind::Html;
+            }
             break;
         }
         case Role::Guid:
@@ -379,23 +569,12 @@ void Reader::enterField(Frame& frame, Role container, const Attributes& attribut
         default:
             break;
     }
-    if (target || m_rawTarget) {
-        // RSS titles and descriptions are HTML in practice, whatever RSS says.
-        const std::optional<TextKind> given =
-            *m_format == Format::Rss ? TextKind::Html : atomTextKind(attributes);
-        if (!given) {
-            m_rawTarget = nullptr;
-            return;
-        }
-        kind = *given;
-    }
     m_field = Field{kind, {}};
-    m_fieldTarget = target;
     frame.field = &m_field;
 }
 
 void Reader::addText(const char* value, qsizetype size) {
-    if (m_skipDepth > 0 || m_frames.empty() || !m_frames.back().field)
+    if (m_frames.empty() || !m_frames.back().field)
         return;
     Field& field = *m_frames.back().field;
     size = std::min(size, kMaxFieldSource - field.source.size());
@@ -416,11 +595,23 @@ void Reader::addText(const char* value, qsizetype size) {
     }
 }
 
-void Reader::endElement() {
-    if (m_skipDepth > 0) {
-        --m_skipDepth;
-        return;
+// The parser ends its innermost open element. Where it dropped a start tag it
+// could not finish without ending it, the reader's elements go deeper than
+// the parser's: those above the one that ends are ended with it.
+void Reader::endElementNamed(const xmlChar* name) {
+    const std::size_t reach = std::min(m_frames.size(), kEndTagReach);
+    for (std::size_t i = m_frames.size(); i > m_frames.size() - reach; --i) {
+        const xmlChar* open = m_frames[i - 1].name;
+        if (open == name || equals(open, reinterpret_cast<const char*>(name))) {
+            while (m_frames.size() >= i)
+                endElement();
+            return;
+        }
     }
+    endElement();
+}
+
+void Reader::endElement() {
     if (m_frames.empty())
         return;
     Frame& frame = m_frames.back();
@@ -429,13 +620,16 @@ void Reader::endElement() {
             finishItem();
             break;
         case Role::InsideField:
-            frame.field->source.append(frame.closingTag);
+            if (frame.field->kind != TextKind::Plain)
+                frame.field->source.append("</")
+                    .append(reinterpret_cast<const char*>(frame.name))
+                    .append('>');
             break;
         case Role::Title:
+        case Role::OtherTitle:
         case Role::Link:
         case Role::Guid:
-        case Role::Description:
-        case Role::Content:
+        case Role::StandIn:
             if (frame.field)
                 finishField(frame);
             break;
@@ -457,26 +651,32 @@ QString Reader::textOf(const Field& field) {
 }
 
 void Reader::finishField(Frame& frame) {
-    if (m_rawTarget) {
-        if (!*m_rawTarget)
-            *m_rawTarget = std::move(*frame.field);
-        m_rawTarget = nullptr;
-        return;
+    const bool inItem =
+        m_frames.size() >= 2 && m_frames[m_frames.size() - 2].role == Role::Item && m_item;
+    switch (frame.role) {
+        case Role::OtherTitle:
+        case Role::StandIn: {
+            std::optional<Field>& raw = frame.role == Role::OtherTitle
+                                            ? m_item->otherTitles[std::size_t(frame.slot)]
+                                            : m_item->standIns[std::size_t(frame.slot)];
+            if (!raw)
+                raw = std::move(*frame.field);
+            return;
+        }
+        case Role::Title: {
+            std::optional<QString>& target = inItem ? m_item->title : m_channelTitle;
+            if (!target)
+                target = textOf(*frame.field);
+            return;
+        }
+        default: {
+            std::optional<PendingLink>& target = !inItem                    ? m_channelLink
+                                                 : frame.role == Role::Link ? m_item->link
+                                                                            : m_item->guid;
+            if (!target)
+                target = PendingLink{textOf(*frame.field), frame.base};
+        }
     }
-    const QString value = textOf(*frame.field);
-    if (m_fieldTarget) {
-        if (!*m_fieldTarget)
-            *m_fieldTarget = value;
-    } else if (frame.role == Role::Link || frame.role == Role::Guid) {
-        const bool inItem =
-            m_frames.size() >= 2 && m_frames[m_frames.size() - 2].role == Role::Item && m_item;
-        std::optional<PendingLink>& target = !inItem                    ? m_channelLink
-                                             : frame.role == Role::Link ? m_item->link
-                                                                        : m_item->guid;
-        if (!target)
-            target = PendingLink{value, frame.base};
-    }
-    m_fieldTarget = nullptr;
 }
 
 void Reader::finishItem() {
@@ -484,12 +684,14 @@ void Reader::finishItem() {
         return;
     PendingItem& item = *m_item;
     QString caption = item.title.value_or(QString());
-    if (caption.isEmpty() && item.description)
-        caption = captiontext::summary(textOf(*item.description));
-    if (caption.isEmpty() && item.content)
-        caption = captiontext::summary(textOf(*item.content));
-    m_items.push_back(
-        FinishedItem{captiontext::cut(caption), std::move(item.link ? item.link : item.guid)});
+    for (const std::optional<Field>& other : item.otherTitles)
+        if (caption.isEmpty() && other)
+            caption = textOf(*other);
+    for (const std::optional<Field>& standIn : item.standIns)
+        if (caption.isEmpty() && standIn)
+            caption = captiontext::summary(textOf(*standIn));
+    m_items.push_back(FinishedItem{captiontext::cut(caption),
+                                   firstGiven({&item.link, &item.atomLink.link, &item.guid})});
     m_item.reset();
 }
 
@@ -525,7 +727,7 @@ struct MarkupSource {
     }
 };
 
-FeedHeadlines Reader::read(QByteArrayView markup) {
+std::optional<FeedHeadlines> Reader::read(QByteArrayView markup) {
     FeedHeadlines result;
     MarkupSource source{markup};
     m_parser = xmlCreateIOParserCtxt(nullptr, nullptr, MarkupSource::read, nullptr, &source,
@@ -542,25 +744,30 @@ FeedHeadlines Reader::read(QByteArrayView markup) {
     sax.ignorableWhitespace = onText;
     sax.serror = onFault;
     m_parser->userData = this;
-    // Recovering, so that broken feeds still show what they hold; no network
-    // and no entity handling (the repaired markup holds no entity references
-    // but the five of XML), so that a feed cannot make the parser fetch or
-    // expand anything.
-    xmlCtxtUseOptions(
-        m_parser, XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    // No network and no entity handling, so that a feed cannot make the
+    // parser fetch or expand anything; the text is UTF-8 by now, whatever its
+    // declaration says. Mended markup is read in recovery mode, so that a
+    // broken feed still shows what it holds.
+    int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
+    if (m_markup == Markup::Repaired)
+        options |= XML_PARSE_RECOVER;
+    xmlCtxtUseOptions(m_parser, options);
     xmlParseDocument(m_parser);
+    // A feed that breaks off ends every element still open where it stops;
+    // their names belong to the parser.
+    if (!m_malformed) {
+        while (!m_frames.empty())
+            endElement();
+        finishItem();
+    }
     xmlFreeParserCtxt(m_parser);
     m_parser = nullptr;
-    m_skipDepth = 0;
-
-    // A feed that breaks off ends every element still open where it stops.
-    while (!m_frames.empty())
-        endElement();
-    finishItem();
+    if (m_malformed)
+        return std::nullopt;
 
     result.isFeed = m_format.has_value() && !m_notAFeed;
     result.channelTitle = m_channelTitle;
-    result.channelLink = resolved(m_channelLink, QString());
+    result.channelLink = resolved(firstGiven({&m_channelLink, &m_channelAtomLink.link}), QString());
     result.items.reserve(m_items.size());
     for (FinishedItem& item : m_items) {
         Headline headline;
@@ -576,9 +783,22 @@ FeedHeadlines Reader::read(QByteArrayView markup) {
 }  // namespace
 
 FeedHeadlines readFeed(QByteArrayView bytes, const QUrl& feedAddress) {
-    QByteArray decoded, repaired;
-    return Reader(feedAddress)
-        .read(markuprepair::repaired(feedencoding::toUtf8(bytes, decoded), repaired));
+    QByteArray decoded;
+    QByteArrayView utf8 = feedencoding::toUtf8(bytes, decoded);
+    // A blank line before the XML declaration is a fault to the parser, and
+    // a common one; it means nothing.
+    while (!utf8.isEmpty() && (utf8.front() == ' ' || utf8.front() == '\t' ||
+                               utf8.front() == '\r' || utf8.front() == '\n'))
+        utf8 = utf8.sliced(1);
+    // Most feeds are well-formed: those are read as they are, and only the
+    // others are mended first.
+    if (std::optional<FeedHeadlines> read =
+            Reader(feedAddress, Reader::Markup::AsWritten).read(utf8))
+        return *std::move(read);
+    QByteArray repaired;
+    return Reader(feedAddress, Reader::Markup::Repaired)
+        .read(markuprepair::repaired(utf8, repaired))
+        .value_or(FeedHeadlines{});
 }
 
 }  // namespace headlines

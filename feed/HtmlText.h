@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
-#include <memory>
 
 class CaptionText;
+struct _xmlParserCtxt;
 
 // The text a browser would show for a piece of HTML, as one line: tags
 // removed, every HTML character reference decoded, script and style left out.
 // A removed block tag or <br> stands as one blank, an inline tag as nothing.
+// The HTML is read by libxml2's HTML parser as a stream of events, without a
+// tree; one parser serves every piece.
 class HtmlText {
 public:
     HtmlText();
@@ -19,8 +22,14 @@ public:
     void appendTo(QByteArrayView html, CaptionText& out);
 
 private:
-    struct Parser;
-    std::unique_ptr<Parser> m_parser;  // kept, so that each piece does not make a new one
+    static void onStart(void* self, const unsigned char* name, const unsigned char** attributes);
+    static void onEnd(void* self, const unsigned char* name);
+    static void onText(void* self, const unsigned char* text, int size);
+
+    _xmlParserCtxt* m_parser;
+    QByteArray m_source;  // the piece as the parser reads it, kept for its capacity
+    CaptionText* m_out = nullptr;
+    int m_hiddenDepth = 0;  // inside script or style
 };
 
 namespace htmltext {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "feed/CharacterRules.h"
 #include "feed/HtmlEntities.h"
 
 namespace markuprepair {
@@ -14,8 +15,9 @@ constexpr qsizetype kMaxNumberLength = 10;
 // An end tag is matched only against this many of the innermost open elements,
 // so that a flood of end tags that match nothing costs linear time.
 constexpr std::size_t kEndTagReach = 64;
-// The XML parser gives up far above this depth; deeper elements are not tracked.
-constexpr std::size_t kMaxTrackedDepth = 1024;
+// The XML parser stops reading at a quarter of this depth: what follows a
+// deeper element is never read, so the repair ends there too.
+constexpr std::size_t kMaxDepth = 1024;
 
 bool isAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -40,12 +42,6 @@ bool isNameCharacter(char c) {
 // Whether a "<" followed by this can start markup; "a < b" and "<3" are text.
 bool startsMarkup(char next) {
     return isNameStart(next) || next == '/' || next == '!' || next == '?';
-}
-
-bool isXmlCharacter(std::uint64_t c) {
-    if (c < 0x20)
-        return c == '\t' || c == '\n' || c == '\r';
-    return c < 0xD800 || (c >= 0xE000 && c < 0xFFFE) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 bool isBlank(char c) {
@@ -224,6 +220,13 @@ private:
                 return skipThrough("-->");
             if (at("<![CDATA["))
                 return skipThrough("]]>");
+            // A CDATA section cut off before its marker ends holds nothing yet.
+            if (QByteArrayView("<![CDATA[")
+                    .startsWith(QByteArrayView(m_data + m_pos, m_size - m_pos))) {
+                replace(m_pos, m_size, {});
+                m_pos = m_size;
+                return;
+            }
             return declaration();
         }
         if (next == '?') {
@@ -345,8 +348,11 @@ private:
     }
 
     void open(const OpenElement& element) {
-        if (m_open.size() < kMaxTrackedDepth)
-            m_open.push_back(element);
+        if (m_open.size() == kMaxDepth) {
+            m_size = m_pos;
+            return;
+        }
+        m_open.push_back(element);
     }
 
     void endTag() {
@@ -436,8 +442,14 @@ private:
                 ++end;
             }
             if (end > digits && end < m_size && m_data[end] == ';') {
-                if (!isXmlCharacter(value))
-                    replace(m_pos, end + 1, "&#xFFFD;");
+                if (value > 0x10FFFF || !characterrules::isXmlCharacter(char32_t(value))) {
+                    const bool invisible =
+                        value != 0 && characterrules::isInvisibleControl(char32_t(value));
+                    replace(m_pos, end + 1, invisible ? QByteArrayView() : "&#xFFFD;");
+                } else if (hex && m_data[start + 1] == 'X') {
+                    // XML knows "&#x" only; browsers read "&#X" as well.
+                    replace(start + 1, start + 2, "x");
+                }
                 m_pos = end + 1;
                 return;
             }

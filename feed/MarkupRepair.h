@@ -23,7 +23,12 @@ namespace markuprepair {
 //   unclosed <p> or <b> ends with its parent instead of swallowing what follows;
 // - XML declarations removed: the text is UTF-8 by now, and a declaration
 //   after a comment would stop the parser;
-// - character references to characters that XML forbids made U+FFFD.
+// - character references to control characters that XML forbids dropped, to
+//   the other characters it forbids made U+FFFD, and "&#X" written "&#x";
+// - a CDATA section cut off inside its "<![CDATA[" dropped;
+// - what follows an element nested far deeper than the XML parser reads
+//   (it stops at 256 levels) dropped, so that such nesting costs no more
+//   than a feed of ordinary depth.
 // Comments, CDATA sections and processing instructions are copied unchanged.
 // The result is a part of `utf8` where nothing but a leading declaration had to
 // change (no copy is made), else `storage`, which then holds the mended copy.

@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Item Title", ""},
         CorpusCase{"feedparser_http_text_xml_charset_2.xml", 1, nullptr, "", 0, "Foo",
                    "http://purl.org/rss/2.0/?item"},
-        CorpusCase{"feedrs_rss_2.0_ghost_1.xml", 1, nullptr, "", 0, "", ""}),
+        CorpusCase{"feedrs_rss_2.0_ghost_1.xml", 1, nullptr, "", 0, "Example", ""}),
     [](const auto& info) {
         std::string name = info.param.file;
         for (char& c : name)

@@ -205,6 +205,96 @@ INSTANTIATE_TEST_SUITE_P(
                  "C &x;",
                  {"A"},
                  {""}},
+        ReadCase{"inline_element_first_adds_no_blank",
+                 rss("<item><title>&lt;a href=\"https://d.example/\"&gt;Don Park&lt;/a&gt;: "
+                     "&quot;It is</title></item>"
+                     "<item><description><![CDATA[<b>Bold</b>, then <p>a block</p>]]>"
+                     "</description></item>"),
+                 "<none>",
+                 {"Don Park: \"It is", "Bold, then a block"},
+                 {"", ""}},
+        ReadCase{"script_and_style_drop_only_their_own_text",
+                 rss("<item><title>&lt;style&gt;p{}&lt;/style&gt;Styled</title></item>"
+                     "<item><title><![CDATA[<script>run()</script>Scripted <b>x</b>]]></title>"
+                     "</item>"),
+                 "<none>",
+                 {"Styled", "Scripted x"},
+                 {"", ""}},
+        ReadCase{"first_stand_in_with_text",
+                 rss("<item xmlns:content=\"http://purl.org/rss/1.0/modules/content/\" "
+                     "xmlns:itunes=\"http://www.itunes.com/dtds/podcast-1.0.dtd\" "
+                     "xmlns:xhtml=\"http://www.w3.org/1999/xhtml\">"
+                     "<itunes:summary>Summary</itunes:summary><description> </description>"
+                     "<content:encoded><![CDATA[<p>Encoded</p>]]></content:encoded></item>"
+                     "<item><fullitem>&lt;i&gt;Full&lt;/i&gt; item</fullitem></item>"
+                     "<item><xhtml:body xmlns:xhtml=\"http://www.w3.org/1999/xhtml\">"
+                     "<xhtml:p>In &amp;lt; body</xhtml:p></xhtml:body></item>"
+                     "<item><body><p>Plain body</p></body></item>"
+                     "<item xmlns:itunes=\"http://www.itunes.com/dtds/podcast-1.0.dtd\">"
+                     "<itunes:summary>Only iTunes</itunes:summary><title></title></item>"),
+                 "<none>",
+                 {"Encoded", "Full item", "In &lt; body", "Plain body", "Only iTunes"},
+                 {"", "", "", "", ""}},
+        ReadCase{"dublin_core_and_media_titles",
+                 rss("<item xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+                     "<dc:title>Dublin</dc:title><description>Not this</description></item>"
+                     "<item xmlns:media=\"http://search.yahoo.com/mrss/\"><title> </title>"
+                     "<media:content url=\"https://m.example/v.mp4\"><media:title>Media"
+                     "</media:title></media:content></item>"
+                     "<item xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>Not either"
+                     "</dc:title><title>Own</title></item>"
+                     "<item><media:title>Undeclared media</media:title><dc:title>Undeclared dc"
+                     "</dc:title></item>"),
+                 "<none>",
+                 {"Dublin", "Media", "Own", "Undeclared dc"},
+                 {"", "", "", ""}},
+        ReadCase{"atom_links_in_rss",
+                 "<rss version=\"2.0\" xmlns:atom=\"http://www.w3.org/2005/Atom\"><channel>"
+                 "<title>C</title><atom:link rel=\"self\" href=\"https://c.example/feed\"/>"
+                 "<atom:link rel=\"alternate\" href=\"https://c.example/\"/>"
+                 "<item><title>A</title><atom:link href=\"https://c.example/a\"/></item>"
+                 "<item><title>B</title><atom:link href=\"https://c.example/b-atom\"/>"
+                 "<link>https://c.example/b</link></item>"
+                 "<item><title>C</title><atom:link rel=\"alternate\" type=\"application/json\" "
+                 "href=\"https://c.example/c.json\"/><atom:link rel=\"alternate\" "
+                 "type=\"text/html\" href=\"/c\"/><guid>https://c.example/c-guid</guid></item>"
+                 "<item><title>D</title><link></link><atom:link href=\"https://c.example/d\"/>"
+                 "</item></channel></rss>",
+                 "C",
+                 {"A", "B", "C", "D"},
+                 {"https://c.example/a", "https://c.example/b", "https://feeds.example/c",
+                  "https://c.example/d"},
+                 "https://c.example/"},
+        ReadCase{"atom_entry_prefers_an_html_link",
+                 "<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>J</title>"
+                 "<entry><title>A</title><link rel=\"alternate\" type=\"application/json\" "
+                 "href=\"https://j.example/a.json\"/><link rel=\"alternate\" type=\"text/html\" "
+                 "href=\"https://j.example/a\"/></entry>"
+                 "<entry><title>B</title><link rel=\"alternate\" type=\"application/json\" "
+                 "href=\"https://j.example/b.json\"/></entry></feed>",
+                 "J",
+                 {"A", "B"},
+                 {"https://j.example/a", "https://j.example/b.json"}},
+        ReadCase{"unclosed_elements_swallow_no_items",
+                 "<rss version=\"2.0\" xmlns:itunes=\"http://www.itunes.com/dtds/podcast-1.0.dtd\">"
+                 "<channel><title>Cast</title><itunes:image href='https://c.example/c.jpg'>"
+                 "<itunes:category text='News'><item><title>One</title>"
+                 "<itunes:image href='https://c.example/1.jpg'></item>"
+                 "<item><title>Two</title><link>https://c.example/2</link></item>"
+                 "<item><title>Three</title></item></channel></rss>",
+                 "Cast",
+                 {"One", "Two", "Three"},
+                 {"", "https://c.example/2", ""}},
+        ReadCase{"malformed_numeric_references_as_browsers_show_them",
+                 rss("<item><title>&#X41;&#x42;&#67 &amp;#ABC &#ABC; &#xZZ; &#</title></item>"),
+                 "<none>",
+                 {"ABC &#ABC &#ABC; &#xZZ; &#"},
+                 {""}},
+        ReadCase{"truncated_cdata_start_shows_nothing",
+                 "<rss><channel><item><title>A</title></item><item><title><![CD",
+                 "<none>",
+                 {"A", ""},
+                 {"", ""}},
         ReadCase{"declaration_after_a_comment",
                  "<!-- note -->\r\n<?xml version=\"1.0\"?>\r\n<rss><channel><title>C</title>"
                  "<item><title>A</title></item></channel></rss>",
@@ -312,6 +402,17 @@ QByteArray item(const QByteArray& title, const QByteArray& declaration = "") {
     return declaration + "<rss><channel><item><title>" + title + "</title></item></channel></rss>";
 }
 
+QByteArray utf32(const QString& text, bool littleEndian) {
+    QByteArray out = littleEndian ? QByteArray("\xFF\xFE\0\0", 4) : QByteArray("\0\0\xFE\xFF", 4);
+    for (const char32_t c : text.toUcs4()) {
+        char bytes[4];
+        for (int i = 0; i < 4; ++i)
+            bytes[littleEndian ? i : 3 - i] = char((c >> (8 * i)) & 0xFF);
+        out.append(bytes, 4);
+    }
+    return out;
+}
+
 QByteArray utf16(const QString& text, bool littleEndian) {
     QByteArray out(littleEndian ? "\xFF\xFE" : "\xFE\xFF");
     for (QChar c : text) {
@@ -349,7 +450,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "caf\u00e9"},
         EncodingCase{"cesu8_read_as_undeclared",
                      item("caf\xE9", "<?xml version=\"1.0\" encoding=\"CESU-8\"?>"), "caf\u00e9"},
-        EncodingCase{"control_characters", item("a\x01\x02 b"), "a b"}),
+        EncodingCase{"utf32le",
+                     utf32(QString::fromUtf8(item("caf\xC3\xA9 \xF0\x9F\x98\x80")), true),
+                     "caf\u00e9 \U0001F600"},
+        EncodingCase{"utf32be", utf32(QString::fromUtf8(item("caf\xC3\xA9")), false), "caf\u00e9"},
+        EncodingCase{"control_characters", item("a\x01\x02 b"), "a b"},
+        EncodingCase{"control_characters_inside_words",
+                     item("ab\x01"
+                          "cd e\x7F"
+                          "f g&#1;h i\xC2\x81j &lt;b&gt;k\x02l&lt;/b&gt;"),
+                     "abcd ef gh ij kl"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FeedReadingLengths, CaptionsAreCutWithoutHalfCharacters) {
