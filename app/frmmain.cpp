@@ -108,8 +108,12 @@ void frmmain::load() {
 
     applyColours();
     windowlayer::makeDockedStrip(this);
-    applyLayout();
+    // Stacked before its window exists: a change of stacking makes Qt build
+    // the window anew when it is shown, without what was set on it before.
     applyStacking();
+    if (m_settings.readBoolean(keys::ReserveRows))
+        windowlayer::makePanel(this);
+    applyLayout();
     // A panel often starts after us and takes its room a moment later.
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, &frmmain::followScreen);
     workarea::onChange(this, [this] { applyLayout(); });
@@ -147,8 +151,14 @@ void frmmain::applyLayout() {
     if (!screen)
         return;
     const QRect screenArea = screen->geometry();
-    const striplayout::Layout layout = striplayout::forScreen(screenArea, workarea::of(screen));
-    setGeometry(striplayout::windowPixels(layout, screenArea));
+    // A strip that keeps its rows is in the work area's count itself.
+    const bool reserve = m_settings.readBoolean(keys::ReserveRows);
+    const striplayout::Layout layout = striplayout::forScreen(
+        screenArea, reserve ? workarea::besideOtherPanels(screen) : workarea::of(screen));
+    const QRect place = striplayout::windowPixels(layout, screenArea);
+    setGeometry(place);
+    if (reserve)
+        windowlayer::reserveRowsBelow(this, place, screenArea, screen->devicePixelRatio());
     const int height = twips::toPixelsTruncated(layout.windowHeight);
     Picture1->setGeometry(0, 0, twips::toPixelsTruncated(layout.stripWidth), height);
     btnExit->move(twips::toPixelsTruncated(layout.exitLeft), 0);
