@@ -9,6 +9,7 @@
 #include "app/ChainTakeover.h"
 #include "app/FeedRefresh.h"
 #include "app/HeadlineStrip.h"
+#include "app/LayerStrip.h"
 #include "app/ScrollPlan.h"
 #include "app/StripLayout.h"
 #include "feed/FeedFile.h"
@@ -107,12 +108,14 @@ void frmmain::load() {
     MakeSure(m_settings, m_programFolder, UpdateSource::builtIn(), showUpdateSplash);
 
     applyColours();
-    windowlayer::makeDockedStrip(this);
-    // Stacked before its window exists: a change of stacking makes Qt build
-    // the window anew when it is shown, without what was set on it before.
-    applyStacking();
-    if (m_settings.readBoolean(keys::ReserveRows))
-        windowlayer::makePanel(this);
+    if (!showOnLayer()) {
+        windowlayer::makeDockedStrip(this);
+        // Stacked before its window exists: a change of stacking makes Qt build
+        // the window anew when it is shown, without what was set on it before.
+        applyStacking();
+        if (m_settings.readBoolean(keys::ReserveRows))
+            windowlayer::makePanel(this);
+    }
     applyLayout();
     // A panel often starts after us and takes its room a moment later.
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, &frmmain::followScreen);
@@ -146,15 +149,33 @@ void frmmain::followScreen(QScreen* screen) {
     applyLayout();
 }
 
+bool frmmain::showOnLayer() {
+    std::unique_ptr<LayerStrip> layer =
+        LayerStrip::open({*this, *Picture1, *btnOption, *btnExit},
+                         twips::toPixelsTruncated(striplayout::kButtonSize), m_settings.stacking(),
+                         m_settings.readBoolean(keys::ReserveRows));
+    if (!layer)
+        return false;
+    m_layer = layer.get();
+    connect(m_layer, &LayerStrip::resized, this, &frmmain::applyLayout);
+    Picture1->drawOn(std::move(layer));
+    return true;
+}
+
 void frmmain::applyLayout() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect screenArea = screen->geometry();
+    QRect screenArea = screen->geometry();
+    // A layer is as wide as its output and placed by the compositor.
+    if (m_layer)
+        screenArea.setWidth(m_layer->width(screenArea.width()));
     // A strip that keeps its rows is in the work area's count itself.
-    const bool reserve = m_settings.readBoolean(keys::ReserveRows);
-    const striplayout::Layout layout = striplayout::forScreen(
-        screenArea, reserve ? workarea::besideOtherPanels(screen) : workarea::of(screen));
+    const bool reserve = !m_layer && m_settings.readBoolean(keys::ReserveRows);
+    const striplayout::Layout layout =
+        striplayout::forScreen(screenArea, m_layer   ? screenArea
+                                           : reserve ? workarea::besideOtherPanels(screen)
+                                                     : workarea::of(screen));
     const QRect place = striplayout::windowPixels(layout, screenArea);
     setGeometry(place);
     if (reserve)

@@ -14,6 +14,7 @@
 
 class FeedRefresh;
 class HeadlineStrip;
+class LayerStrip;
 class QToolButton;
 class QScreen;
 class Settings;
@@ -50,6 +51,9 @@ public:
     QString currentSourceUrl() const;
 
     HeadlineStrip* strip() const { return Picture1; }
+    // Whether the strip is a layer of the Wayland desktop, drawn by us,
+    // rather than this window, which then stays hidden.
+    bool drawnOnLayer() const { return m_layer != nullptr; }
     QToolButton* optionButton() const { return btnOption; }
     QToolButton* exitButton() const { return btnExit; }
     ScrollTimer& scrollTimer() { return Timer1; }
@@ -77,6 +81,8 @@ signals:
 
 private:
     void applyColours();
+    // Makes the strip a layer of the Wayland desktop where it offers one.
+    bool showOnLayer();
     void applyLayout();
     void applyStacking();
     void readFeedFile(const QUrl& address);
@@ -115,6 +121,7 @@ private:
     HeadlineStrip* Picture1;
     QToolButton* btnOption;
     QToolButton* btnExit;
+    LayerStrip* m_layer = nullptr;  // owned by the strip, which draws on it
     ScrollTimer Timer1;
     QByteArray m_feedText;
     feedfile::Contents::State m_feedState = feedfile::Contents::State::Unreadable;

@@ -259,11 +259,13 @@ TEST_F(SettingsWindow, LoadRepeatsTheTickersOwnStacking) {
 
 TEST_F(SettingsWindow, HasItsCaptionBorderAndDesignPlaces) {
     EXPECT_EQ(window.windowTitle(), " Settings");
-    EXPECT_EQ(window.size(), QSize(753, 433));
+    // The design, 24 pixels taller for the row that keeps the strip's place.
+    EXPECT_EQ(window.size(), QSize(753, 457));
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowSystemMenuHint));
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
-    EXPECT_EQ(control("Command3")->geometry(), QRect(664, 408, 81, 17));
+    EXPECT_EQ(control("Command3")->geometry(), QRect(664, 432, 81, 17));
+    EXPECT_EQ(control("Check1")->geometry(), QRect(8, 192, 633, 17));
     EXPECT_EQ(control("Picture1")->geometry(), QRect(24, 32, 273, 17));
     EXPECT_EQ(control("ListView1")->geometry(), QRect(16, 16, 617, 121));
     EXPECT_FALSE(control("Label8")->isVisibleTo(&window));
