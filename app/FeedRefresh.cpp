@@ -1,7 +1,6 @@
 #include "app/FeedRefresh.h"
 
 #include "app/NetworkWatch.h"
-#include "net/Download.h"
 #include "settings/RefreshInterval.h"
 #include "settings/Settings.h"
 
@@ -18,8 +17,8 @@ std::optional<std::string_view> testSeconds() {
 
 }  // namespace
 
-FeedRefresh::FeedRefresh(const Settings& settings, Actions actions, QObject* parent)
-    : QObject(parent), m_settings(settings), m_actions(std::move(actions)) {
+FeedRefresh::FeedRefresh(const Settings& settings, QObject* parent)
+    : QObject(parent), m_settings(settings) {
     m_schedule.setSingleShot(true);
     connect(&m_schedule, &QTimer::timeout, this, &FeedRefresh::due);
     networkwatch::onReconnect(this, [this] { networkReconnected(); });
@@ -31,10 +30,12 @@ void FeedRefresh::start(bool fetched) {
     scheduleNext();
 }
 
-void FeedRefresh::restart() {
-    disconnect(m_waitForDownload);
-    m_waitForDownload = {};
+void FeedRefresh::fetched() {
     m_lastFetched = std::chrono::system_clock::now();
+    scheduleNext();
+}
+
+void FeedRefresh::tryAgainLater() {
     scheduleNext();
 }
 
@@ -48,39 +49,11 @@ void FeedRefresh::scheduleNext() {
         m_schedule.stop();
 }
 
-void FeedRefresh::due() {
-    if (m_refreshing || m_waitForDownload)
-        return;
-    if (m_actions.switchPending()) {
-        scheduleNext();  // the switch restarts the interval when it is done
-        return;
-    }
-    // Any other download would refuse to start, so wait for it to end.
-    if (isDownloadRunning()) {
-        m_waitForDownload = connect(
-            &DownloadActivity::instance(), &DownloadActivity::finished, this,
-            [this] {
-                disconnect(m_waitForDownload);
-                m_waitForDownload = {};
-                due();
-            },
-            Qt::QueuedConnection);
-        return;
-    }
-    m_schedule.stop();
-    m_refreshing = true;
-    if (m_actions.refresh())
-        m_lastFetched = std::chrono::system_clock::now();
-    m_refreshing = false;
-    // A failed refresh keeps what is shown and tries again after the next interval.
-    scheduleNext();
-}
-
 void FeedRefresh::networkReconnected() {
-    if (m_interval.count() == 0 || m_refreshing || m_waitForDownload)
+    if (m_interval.count() == 0)
         return;
     const auto now = std::chrono::system_clock::now();
     // A clock set back counts as stale too.
     if (!m_lastFetched || now < *m_lastFetched || now - *m_lastFetched >= m_interval)
-        due();
+        emit due();
 }

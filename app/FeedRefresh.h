@@ -3,45 +3,41 @@
 #include <QObject>
 #include <QTimer>
 #include <chrono>
-#include <functional>
 #include <optional>
 
 class Settings;
 
-// Downloads the current source again every [Load] "refresh" minutes while the
-// ticker runs, and after the network comes back when the last good download
-// is older than that. A refresh waits while another download runs; a switch
-// of source counts as a fresh download and starts the interval again.
+// When the current source is due to be downloaded again: every [Load]
+// "refresh" minutes while the ticker runs, and after the network comes back
+// when the last good download is older than that. The owner downloads and
+// tells how it went.
 class FeedRefresh : public QObject {
     Q_OBJECT
 public:
-    struct Actions {
-        // A switch of source is chosen and waits: it brings fresh headlines itself.
-        std::function<bool()> switchPending;
-        std::function<bool()> refresh;  // true when the source was downloaded
-    };
+    explicit FeedRefresh(const Settings& settings, QObject* parent = nullptr);
 
-    FeedRefresh(const Settings& settings, Actions actions, QObject* parent = nullptr);
-
-    // Begins the schedule; `fetched` tells whether the start-up download succeeded.
+    // Begins the schedule; `fetched` tells whether the source was just downloaded.
     void start(bool fetched);
-    // The current source was just downloaded by other means: the interval starts again.
-    void restart();
+    // The current source was just downloaded, by a refresh or by other
+    // means: the interval starts again.
+    void fetched();
+    // A refresh failed, or gave way to a download that brings fresh headlines
+    // itself: the next comes one interval later.
+    void tryAgainLater();
 
     // The interval in force; zero when the ticker does not refresh.
     std::chrono::milliseconds interval() const { return m_interval; }
 
+signals:
+    void due();
+
 private:
     void scheduleNext();
-    void due();
     void networkReconnected();
 
     const Settings& m_settings;
-    Actions m_actions;
     QTimer m_schedule;
-    QMetaObject::Connection m_waitForDownload;
     std::chrono::milliseconds m_interval{0};
     // Wall-clock time, which runs on while the machine sleeps.
     std::optional<std::chrono::system_clock::time_point> m_lastFetched;
-    bool m_refreshing = false;
 };

@@ -11,9 +11,11 @@
 
 #include "app/ScrollPlan.h"
 #include "app/StripSurface.h"
+#include "platform/ColourValue.h"
 #include "platform/Twips.h"
 
-HeadlineStrip::HeadlineStrip(QWidget* parent) : QWidget(parent) {
+HeadlineStrip::HeadlineStrip(HeadlineChain& chain, QWidget* parent)
+    : QWidget(parent), m_chain(chain) {
     m_font = QFont(QStringLiteral("Calibri"));
     m_font.setPointSizeF(9.75);
     m_boldFont = m_font;
@@ -41,14 +43,13 @@ void HeadlineStrip::showEvent(QShowEvent* event) {
     // Qt sends the paint events on, and leaves the pixels to us.
     setAttribute(Qt::WA_PaintOnScreen);
     repaintAll();
-    emit drawingItself();
 }
 
 QPaintEngine* HeadlineStrip::paintEngine() const {
     return m_surface ? nullptr : QWidget::paintEngine();
 }
 
-int HeadlineStrip::textWidth(const QString& caption, bool bold) {
+float HeadlineStrip::measure(const QString& caption, bool bold) {
     // A full text layout gives the exact width but costs about half a
     // microsecond per character. Once a rebuild has measured its share that
     // way, summing glyph advances takes over: a few pixels wider at most for
@@ -71,10 +72,11 @@ int HeadlineStrip::textWidth(const QString& caption, bool bold) {
             for (const QPointF& advance :
                  raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances))
                 width += advance.x();
-            return int(std::ceil(width));
+            return twips::fromPixels(int(std::ceil(width)));
         }
     }
-    return int(std::ceil(QFontMetricsF(labelFont(bold)).horizontalAdvance(caption)));
+    return twips::fromPixels(
+        int(std::ceil(QFontMetricsF(labelFont(bold)).horizontalAdvance(caption))));
 }
 
 QFont HeadlineStrip::labelFont(bool bold) const {
@@ -117,56 +119,58 @@ StripCanvas::PaintLabels HeadlineStrip::labelPainter() {
     };
 }
 
-void HeadlineStrip::resizeLabels(int count) {
-    const auto size = std::size_t(std::max(count, 0));
-    m_labels.resize(size);
+void HeadlineStrip::labelsReplaced() {
+    m_drawn.assign(std::size_t(m_chain.count()), Drawn());
+    // The next chain measures its share exactly again.
     m_exactMeasureBudget = kExactMeasureBudget;
-    m_extents.resize(size, {0, 0});
-    m_drawn.resize(size);
     if (m_surface)
         m_surface->forgetAllLabels();
     repaintAll();
-    emit chainReset();
 }
 
-void HeadlineStrip::setLabel(int index, const QString& caption, const QColor& colour, bool bold) {
-    const auto i = std::size_t(index);
-    m_labels[i] = {caption, colour, bold};
-    Drawn& drawn = m_drawn[i];
-    drawn.text = QStaticText();  // laid out when it first comes into view
-    drawn.pixelWidth = textWidth(caption, bold);
-    m_extents[i].width = twips::fromPixels(drawn.pixelWidth);
-    if (m_surface)
-        m_surface->forgetLabel(index);
-    repaintAll();
-}
-
-void HeadlineStrip::setLabelLeft(int index, float left) {
-    m_extents[std::size_t(index)].left = left;
+void HeadlineStrip::labelsDropped() {
+    for (int i = m_chain.count(); i < int(m_drawn.size()); ++i) {
+        if (m_surface)
+            m_surface->forgetLabel(i);
+    }
+    m_drawn.resize(std::size_t(m_chain.count()));
     positionsChanged();
 }
 
-void HeadlineStrip::setLabelColour(int index, const QColor& colour) {
-    Label& label = m_labels[std::size_t(index)];
-    if (label.colour == colour)
-        return;
-    label.colour = colour;
+void HeadlineStrip::setLabelLeft(int index, float left) {
+    m_chain.extents()[std::size_t(index)].left = left;
+    positionsChanged();
+}
+
+void HeadlineStrip::labelColourChanged(int index) {
     if (m_surface)
         m_surface->forgetLabel(index);
     const Drawn& drawn = m_drawn[std::size_t(index)];
-    if (isVisibleAt(drawn.pixelLeft, drawn.pixelWidth))
-        update(drawn.pixelLeft, 0, drawn.pixelWidth, height());
+    const int width = pixelWidthOf(index);
+    if (isVisibleAt(drawn.pixelLeft, width))
+        update(drawn.pixelLeft, 0, width, height());
 }
 
 int HeadlineStrip::pixelLeftOf(int index) const {
-    return twips::toPixelsFloor(m_extents[std::size_t(index)].left);
+    return twips::toPixelsFloor(m_chain.extent(index).left);
+}
+
+int HeadlineStrip::pixelWidthOf(int index) const {
+    return twips::toPixelsTruncated(m_chain.extent(index).width);
 }
 
 bool HeadlineStrip::isVisibleAt(int pixelLeft, int pixelWidth) const {
     return scrollplan::isVisible(pixelLeft, pixelWidth, width());
 }
 
+void HeadlineStrip::matchDrawnToChain() {
+    // A chain changed behind the strip's back is drawn from scratch.
+    if (m_drawn.size() != std::size_t(m_chain.count()))
+        m_drawn.assign(std::size_t(m_chain.count()), Drawn());
+}
+
 void HeadlineStrip::positionsChanged() {
+    matchDrawnToChain();
     if (m_repaintAllPending)
         return;  // that paint shows the labels where they are by then
     if (m_surface) {
@@ -179,7 +183,8 @@ void HeadlineStrip::positionsChanged() {
     for (int i = 0; i < labelCount(); ++i) {
         const Drawn& drawn = m_drawn[std::size_t(i)];
         const int now = pixelLeftOf(i);
-        if (!isVisibleAt(now, drawn.pixelWidth) && !isVisibleAt(drawn.pixelLeft, drawn.pixelWidth))
+        const int pixelWidth = pixelWidthOf(i);
+        if (!isVisibleAt(now, pixelWidth) && !isVisibleAt(drawn.pixelLeft, pixelWidth))
             continue;
         if (shift && *shift != now - drawn.pixelLeft) {
             repaintAll();  // the labels moved apart, as when label 0 comes back
@@ -199,16 +204,11 @@ void HeadlineStrip::positionsChanged() {
 int HeadlineStrip::labelAt(QPoint point) const {
     if (point.y() < 0 || point.y() >= height())
         return -1;
-    for (int i = 0; i < labelCount(); ++i) {
-        const int left = pixelLeftOf(i);
-        if (point.x() >= left && point.x() < left + m_drawn[std::size_t(i)].pixelWidth)
-            return i;
-    }
-    return -1;
+    return m_chain.labelAtPixel(point.x());
 }
 
 void HeadlineStrip::drawLabel(QPainter& painter, int index, int left) {
-    const Label& label = m_labels[std::size_t(index)];
+    const HeadlineChain::Label& label = m_chain.label(index);
     QStaticText& text = m_drawn[std::size_t(index)].text;
     if (text.text().isEmpty() && !label.caption.isEmpty()) {
         text.setText(label.caption);
@@ -217,7 +217,7 @@ void HeadlineStrip::drawLabel(QPainter& painter, int index, int left) {
         text.prepare(QTransform(), labelFont(label.bold));
     }
     painter.setFont(labelFont(label.bold));
-    painter.setPen(label.colour);
+    painter.setPen(colourvalue::toColor(label.colour));
     painter.drawStaticText(left, 0, text);
 }
 
@@ -233,18 +233,20 @@ QImage HeadlineStrip::paintedLabels(std::span<const StripSurface::Placed> labels
 }
 
 void HeadlineStrip::drawOnSurface(OnlyIfMoved onlyIfMoved) {
+    matchDrawnToChain();
     m_repaintAllPending = false;
     m_inView.clear();
     bool moved = false;
     for (int i = 0; i < labelCount(); ++i) {
         Drawn& drawn = m_drawn[std::size_t(i)];
         const int now = pixelLeftOf(i);
-        const bool visible = isVisibleAt(now, drawn.pixelWidth);
-        moved = moved || (now != drawn.pixelLeft &&
-                          (visible || isVisibleAt(drawn.pixelLeft, drawn.pixelWidth)));
+        const int pixelWidth = pixelWidthOf(i);
+        const bool visible = isVisibleAt(now, pixelWidth);
+        moved = moved ||
+                (now != drawn.pixelLeft && (visible || isVisibleAt(drawn.pixelLeft, pixelWidth)));
         drawn.pixelLeft = now;
         if (visible)
-            m_inView.push_back({i, now, drawn.pixelWidth});
+            m_inView.push_back({i, now, pixelWidth});
     }
     if (moved || onlyIfMoved == OnlyIfMoved::No)
         m_surface->draw(m_inView);
@@ -259,14 +261,14 @@ void HeadlineStrip::paintEvent(QPaintEvent* event) {
     }
     if (event->rect().contains(rect()))
         m_repaintAllPending = false;
+    matchDrawnToChain();
     QPainter painter(this);
     painter.fillRect(event->rect(), m_background);
     const QRect area = event->rect();
     for (int i = 0; i < labelCount(); ++i) {
         Drawn& drawn = m_drawn[std::size_t(i)];
         drawn.pixelLeft = pixelLeftOf(i);
-        if (drawn.pixelLeft >= area.right() + 1 ||
-            drawn.pixelLeft + drawn.pixelWidth <= area.left())
+        if (drawn.pixelLeft >= area.right() + 1 || drawn.pixelLeft + pixelWidthOf(i) <= area.left())
             continue;
         drawLabel(painter, i, drawn.pixelLeft);
     }

@@ -9,48 +9,46 @@
 #include <span>
 #include <vector>
 
-#include "app/ScrollTick.h"
+#include "app/HeadlineChain.h"
 #include "app/StripSurface.h"
 
-// The strip that the headline labels run through. The labels are drawn by
+// The strip that the headline chain runs through. The labels are drawn by
 // this one widget rather than being widgets of their own, so that moving 2,000
-// of them costs no more than moving their numbers. Label 0 is the "Updated at"
-// label, labels 1 to n the headlines in feed order.
+// of them costs no more than moving their numbers. The chain holds what the
+// labels show and where they stand; the strip keeps what drawing them needs.
 class HeadlineStrip : public QWidget {
     Q_OBJECT
 public:
-    struct Label {
-        QString caption;
-        QColor colour;
-        bool bold = false;
-    };
-
-    explicit HeadlineStrip(QWidget* parent = nullptr);
+    explicit HeadlineStrip(HeadlineChain& chain, QWidget* parent = nullptr);
     ~HeadlineStrip() override;
+
+    const HeadlineChain& chain() const { return m_chain; }
 
     void setBackground(const QColor& colour);
 
-    int labelCount() const { return int(m_labels.size()); }
-    const Label& label(int index) const { return m_labels[std::size_t(index)]; }
-    scrolltick::LabelExtent extent(int index) const { return m_extents[std::size_t(index)]; }
+    // The width in twips of a label showing `caption`, fitted to its text.
+    float measure(const QString& caption, bool bold);
+    QFont labelFont(bool bold) const;
 
-    // Sets a label's caption and fits its width to the text.
-    void setLabel(int index, const QString& caption, const QColor& colour, bool bold);
-    void setLabelLeft(int index, float left);
-    void setLabelColour(int index, const QColor& colour);
-    // Keeps labels 0 to count - 1 and drops the rest; adds empty ones to reach
-    // `count`. A rebuild of the chain starts here.
-    void resizeLabels(int count);
-
-    // The positions, for the scroll; call positionsChanged() after moving them.
-    std::span<scrolltick::LabelExtent> extents() { return m_extents; }
-    std::span<const scrolltick::LabelExtent> extents() const { return m_extents; }
+    // The chain's labels came and went: every label is drawn anew.
+    void labelsReplaced();
+    // Labels at the chain's end went: the rest stand as they were.
+    void labelsDropped();
+    // Label `index` changed colour.
+    void labelColourChanged(int index);
     // Shows the labels where they are now. On X11 the strip draws itself
     // into its window from pictures of the labels that the X server keeps.
     // Elsewhere, when every label in view moved by the same number of pixels,
     // the strip's pixels are moved and only the columns that came into view
     // are painted.
     void positionsChanged();
+
+    // For tests and callers that look at single labels.
+    int labelCount() const { return m_chain.count(); }
+    const HeadlineChain::Label& label(int index) const { return m_chain.label(index); }
+    scrolltick::LabelExtent extent(int index) const { return m_chain.extent(index); }
+    // Moves one label and shows it there.
+    void setLabelLeft(int index, float left);
 
     // Whether the strip draws itself (see StripSurface) rather than through Qt.
     bool drawsItself() const { return m_surface != nullptr; }
@@ -62,17 +60,11 @@ public:
     // The label under a point of the strip, or -1.
     int labelAt(QPoint point) const;
 
-    QFont labelFont(bool bold) const;
-
 signals:
     void labelMouseMove(int index);
     void labelClicked(int index);
-    // resizeLabels() was called: a new chain is being built.
-    void chainReset();
     // The strip's width changed, and with it which labels are in view.
     void widthChanged();
-    // From now on the strip draws itself (see drawsItself()).
-    void drawingItself();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -86,11 +78,11 @@ protected:
 private:
     struct Drawn {
         QStaticText text;
-        int pixelWidth = 0;
         int pixelLeft = 0;  // where it was last painted
     };
+    void matchDrawnToChain();
     int pixelLeftOf(int index) const;
-    int textWidth(const QString& caption, bool bold);
+    int pixelWidthOf(int index) const;
     bool isVisibleAt(int pixelLeft, int pixelWidth) const;
     void repaintAll();
     void drawLabel(QPainter& painter, int index, int left);
@@ -101,9 +93,8 @@ private:
     // OnlyIfMoved::Yes only when a label in view moved to another pixel.
     void drawOnSurface(OnlyIfMoved onlyIfMoved);
 
-    std::vector<Label> m_labels;
-    std::vector<scrolltick::LabelExtent> m_extents;
-    std::vector<Drawn> m_drawn;
+    HeadlineChain& m_chain;
+    std::vector<Drawn> m_drawn;  // by label index
     QFont m_font;
     QFont m_boldFont;
     QRawFont m_rawFont;

@@ -2,35 +2,29 @@
 
 #include <algorithm>
 
-#include "platform/EventLoopLock.h"
-#include "platform/WakeThread.h"
-
 namespace {
 
 constexpr qint64 kIntervalNs = std::chrono::nanoseconds(ScrollTimer::kInterval).count();
 
 }  // namespace
 
-ScrollTimer::ScrollTimer(std::function<std::optional<int>(Thread)> ticksUntilChange,
-                         std::function<void(int, Thread)> runTicks, QObject* parent)
+ScrollTimer::ScrollTimer(std::function<std::optional<int>()> ticksUntilChange,
+                         std::function<void(int)> runTicks, QObject* parent)
     : QObject(parent),
       m_ticksUntilChange(std::move(ticksUntilChange)),
       m_runTicks(std::move(runTicks)) {
     m_wake.setTimerType(Qt::PreciseTimer);
-    connect(&m_wake, &QTimer::timeout, this, [this] { wake(Thread::Gui); });
+    connect(&m_wake, &QTimer::timeout, this, &ScrollTimer::wake);
 }
-
-ScrollTimer::~ScrollTimer() = default;
 
 qint64 ScrollTimer::nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               WakeThread::Clock::now().time_since_epoch())
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
 void ScrollTimer::start() {
     m_active = true;
-    m_waitsForGuiThread = false;
     m_lastTickNs = nowNs();
     m_plannedTicks = 1;
     armForPlannedTicks(false);
@@ -38,58 +32,35 @@ void ScrollTimer::start() {
 
 void ScrollTimer::stop() {
     m_active = false;
-    m_waitsForGuiThread = false;
     m_plannedTicks = 0;
-    disarm();
+    m_wake.stop();
 }
 
 void ScrollTimer::expectChange() {
-    // A step handed to the GUI thread asks again when it is done.
-    if (!m_active || m_waitsForGuiThread)
+    if (!m_active)
         return;
     if (m_plannedTicks == 0) {
         // It stood still: nothing was due, and the next tick is one interval away.
         m_lastTickNs = nowNs();
     } else {
-        runDueTicks(Thread::Gui);
+        runDueTicks();
     }
     m_plannedTicks = 1;
     armForPlannedTicks(false);
 }
 
-void ScrollTimer::wakeOnOwnThread() {
-    if (m_thread || !eventlooplock::installed())
-        return;
-    m_wake.stop();
-    m_thread = std::make_unique<WakeThread>([this] { wake(Thread::Own); });
-    if (m_active && !m_waitsForGuiThread && m_plannedTicks > 0)
-        armForPlannedTicks(false);
-}
-
-void ScrollTimer::handToGuiThread(std::function<void()> step) {
-    m_waitsForGuiThread = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this, step = std::move(step)] {
-            step();
-            m_waitsForGuiThread = false;
-            expectChange();
-        },
-        Qt::QueuedConnection);
-}
-
-void ScrollTimer::wake(Thread thread) {
+void ScrollTimer::wake() {
     ++m_wakeUps;
-    runDueTicks(thread);
-    if (!m_active || m_waitsForGuiThread)
-        return;  // stopped by the ticks, or handed on
+    runDueTicks();
+    if (!m_active)
+        return;  // stopped by the ticks
     if (m_plannedTicks > 0)
         armForPlannedTicks(true);  // woke before its time
     else
-        plan(true, thread);
+        plan();
 }
 
-void ScrollTimer::runDueTicks(Thread thread) {
+void ScrollTimer::runDueTicks() {
     const qint64 now = nowNs();
     const qint64 elapsedTicks = (now - m_lastTickNs) / kIntervalNs;
     const int due = int(std::min<qint64>(elapsedTicks, m_plannedTicks));
@@ -100,26 +71,22 @@ void ScrollTimer::runDueTicks(Thread thread) {
     else
         m_lastTickNs += due * kIntervalNs;
     m_plannedTicks -= due;
-    m_runTicks(due, thread);
+    m_runTicks(due);
 }
 
-void ScrollTimer::plan(bool justFired, Thread thread) {
-    const std::optional<int> ticks = m_ticksUntilChange(thread);
+void ScrollTimer::plan() {
+    const std::optional<int> ticks = m_ticksUntilChange();
     if (!ticks) {
         m_plannedTicks = 0;  // stands still until expectChange()
-        disarm();
+        m_wake.stop();
         return;
     }
     m_plannedTicks = std::max(*ticks, 1);
-    armForPlannedTicks(justFired);
+    armForPlannedTicks(true);
 }
 
 void ScrollTimer::armForPlannedTicks(bool justFired) {
     const qint64 dueNs = m_lastTickNs + m_plannedTicks * kIntervalNs;
-    if (m_thread) {
-        m_thread->wakeAt(WakeThread::Clock::time_point(std::chrono::nanoseconds(dueNs)));
-        return;
-    }
     // Whole milliseconds, rounded up, so that the planned ticks are due when it wakes.
     const qint64 waitMs = std::max<qint64>(0, (dueNs - nowNs() + 999'999) / 1'000'000);
     // A timer that has just fired comes again one interval after the time it
@@ -128,11 +95,4 @@ void ScrollTimer::armForPlannedTicks(bool justFired) {
     if (justFired && m_wake.isActive() && m_wake.interval() == waitMs)
         return;
     m_wake.start(std::chrono::milliseconds(waitMs));
-}
-
-void ScrollTimer::disarm() {
-    if (m_thread)
-        m_thread->cancel();
-    else
-        m_wake.stop();
 }

@@ -4,10 +4,7 @@
 #include <QScreen>
 #include <QToolButton>
 
-#include "BuildSettings.h"
 #include "app/ButtonIcons.h"
-#include "app/ChainTakeover.h"
-#include "app/FeedRefresh.h"
 #include "app/HeadlineStrip.h"
 #include "app/LayerStrip.h"
 #include "app/ScrollPlan.h"
@@ -15,7 +12,6 @@
 #include "feed/FeedFile.h"
 #include "feed/FeedReading.h"
 #include "feed/HeadlineCaptions.h"
-#include "net/Download.h"
 #include "options/NewsSources.h"
 #include "options/PopupMenu.h"
 #include "options/frmoption.h"
@@ -26,8 +22,6 @@
 #include "platform/WindowLayer.h"
 #include "platform/WorkArea.h"
 #include "settings/Settings.h"
-#include "update/MakeSure.h"
-#include "update/installershow.h"
 
 namespace {
 
@@ -48,45 +42,25 @@ QColor storedColour(const Settings& settings, const SettingKey& key) {
     return colourvalue::toColor(settings.readColour(key));
 }
 
-// The splash of an update: the program ends under it, or it goes when the
-// update fails.
-std::unique_ptr<QObject> showUpdateSplash(versioncheck::UpdateKind kind) {
-    auto splash = std::make_unique<installershow>();
-    splash->setPicture(kind == versioncheck::UpdateKind::NewInstallation
-                           ? installershow::Picture::NewInstallation
-                           : installershow::Picture::ProgramUpdate);
-    splash->showCentred();
-    return splash;
-}
-
-// A feed larger than the reader takes is not downloaded either: the transfer
-// stops there and the previous feed.xml stays.
-DownloadOptions feedDownloadOptions() {
-    DownloadOptions options;
-    options.largestResource = feedfile::kMaxFeedSize;
-    return options;
-}
-
 }  // namespace
 
 frmmain::frmmain(const Settings& settings, const QString& programFolder, QWidget* parent)
     : QWidget(parent),
       m_settings(settings),
-      m_programFolder(programFolder),
-      m_feedFile(programFolder + QStringLiteral("/feed.xml")),
-      Picture1(new HeadlineStrip(this)),
+      m_news(settings, programFolder + QStringLiteral("/feed.xml")),
+      Picture1(new HeadlineStrip(m_chain, this)),
       btnOption(makeButton(this, buttonicons::optionsIcon(), QStringLiteral("Options"))),
       btnExit(makeButton(this, buttonicons::exitIcon(), QStringLiteral("Exit"))),
-      Timer1([this](ScrollTimer::Thread thread) { return ticksUntilStripChanges(thread); },
-             [this](int count, ScrollTimer::Thread thread) { runScrollTicks(count, thread); }) {
+      Timer1([this] { return ticksUntilStripChanges(); },
+             [this](int count) { scrollTicks(count); }) {
     setWindowTitle(QStringLiteral("Feedlark"));
     setWindowIcon(buttonicons::windowIcon());
     setAutoFillBackground(true);
 
     // The design label, until the headlines are built.
-    Picture1->resizeLabels(1);
-    Picture1->setLabel(0, QStringLiteral("News"), Qt::black, false);
-    Picture1->setLabelLeft(0, 120);
+    m_chain.replace({{{QStringLiteral("News"), {}, false, 0}}, {Picture1->measure("News", false)}},
+                    120);
+    Picture1->labelsReplaced();
 
     connect(Picture1, &HeadlineStrip::labelMouseMove, this, &frmmain::headlineMouseMove);
     connect(Picture1, &HeadlineStrip::labelClicked, this, &frmmain::headlineClick);
@@ -97,16 +71,13 @@ frmmain::frmmain(const Settings& settings, const QString& programFolder, QWidget
     });
     connect(this, &frmmain::optionsRequested, this,
             [this](QPoint anchor) { settingsWindow().popUp(anchor); });
+    connect(&m_news, &NewsFeed::ready, this, &frmmain::feedReady);
 
     followSpeed();
 }
 
 void frmmain::load() {
     Timer1.start();
-    m_settings.write(keys::Version, buildsettings::kProgramVersion);
-    // Either returns, or hands over to a newer version and ends the program.
-    MakeSure(m_settings, m_programFolder, UpdateSource::builtIn(), showUpdateSplash);
-
     applyColours();
     if (!showOnLayer()) {
         windowlayer::makeDockedStrip(this);
@@ -122,12 +93,8 @@ void frmmain::load() {
     workarea::onChange(this, [this] { applyLayout(); });
     followScreen(QGuiApplication::primaryScreen());
 
-    const QString source = currentSourceUrl();
-    const bool downloaded = DownloadAFile(m_feedFile, source, feedDownloadOptions());
-    readFeedFile(downloaded ? QUrl(source) : QUrl());
-    LoadNews();
+    m_news.start();
     buildNewsSourceEntries();
-    startRefreshing(downloaded);
 }
 
 frmmain::~frmmain() = default;
@@ -190,27 +157,20 @@ void frmmain::applyStacking() {
     windowlayer::applyStacking(this, m_settings.stacking());
 }
 
-QString frmmain::currentSourceUrl() const {
-    return settings::toQString(m_settings.currentSourceUrl());
-}
-
-void frmmain::readFeedFile(const QUrl& address) {
-    feedfile::Contents contents = feedfile::read(m_feedFile);
-    setFeedText(std::move(contents.bytes), contents.state, address);
+float frmmain::stripWidthTwips() const {
+    return twips::fromPixels(Picture1->width());
 }
 
 void frmmain::setFeedText(const QByteArray& bytes, feedfile::Contents::State state,
                           const QUrl& address) {
-    m_feedText = bytes;
-    m_feedState = state;
-    m_feedAddress = address;
+    m_news.setText({bytes, state, address});
 }
 
-void frmmain::LoadNews() {
-    const headlines::FeedHeadlines feed = headlines::readFeed(m_feedText, m_feedAddress);
-    const QColor headlineColour = storedColour(m_settings, keys::HeadlineColour);
+HeadlineChain::Built frmmain::builtChain() {
+    const NewsFeed::Text& text = m_news.text();
+    const headlines::FeedHeadlines feed = headlines::readFeed(text.bytes, text.address);
     QString updatedAt;
-    switch (m_feedState) {
+    switch (text.state) {
         case feedfile::Contents::State::Read:
             updatedAt = headlines::updatedAtCaption(
                 headlines::timeOfDay(QTime::currentTime(), QLocale()), feed);
@@ -222,20 +182,46 @@ void frmmain::LoadNews() {
             updatedAt = headlines::noFeedCaption();
             break;
     }
+    const std::int32_t colour = m_settings.readColour(keys::HeadlineColour);
+    HeadlineChain::Built chain;
+    chain.labels.reserve(feed.items.size() + 1);
+    chain.widths.reserve(feed.items.size() + 1);
+    chain.labels.push_back({updatedAt, feed.channelLink, true, colour});
+    for (const headlines::Headline& item : feed.items)
+        chain.labels.push_back({item.caption, item.link, false, colour});
+    for (const HeadlineChain::Label& label : chain.labels)
+        chain.widths.push_back(Picture1->measure(label.caption, label.bold));
+    return chain;
+}
 
-    m_headlineCount = int(feed.items.size());
-    m_departingLabels = 0;
-    Picture1->resizeLabels(1 + m_headlineCount);
-    Picture1->setLabel(0, updatedAt, headlineColour, true);
-    m_links.assign(1, feed.channelLink);
-    for (int i = 1; i <= m_headlineCount; ++i) {
-        const headlines::Headline& item = feed.items[std::size_t(i - 1)];
-        Picture1->setLabel(i, item.caption, headlineColour, false);
-        m_links.push_back(item.link);
-    }
+void frmmain::LoadNews() {
     // Label 0 enters from the strip's right edge, the headlines follow it.
-    scrolltick::placeChain(Picture1->extents(), twips::fromPixels(Picture1->width()));
-    Picture1->positionsChanged();
+    m_chain.replace(builtChain(), stripWidthTwips());
+    Picture1->labelsReplaced();
+    // The ticks the old chain still owed could not have shown, and it is gone.
+    if (Timer1.isActive())
+        Timer1.start();
+}
+
+void frmmain::feedReady(NewsFeed::Arrival arrival) {
+    if (arrival == NewsFeed::Arrival::AtOnce)
+        LoadNews();
+    else
+        showChainChange(m_chain.offer(builtChain(), stripWidthTwips()));
+}
+
+void frmmain::showChainChange(HeadlineChain::Change change) {
+    switch (change) {
+        case HeadlineChain::Change::None:
+            Picture1->positionsChanged();
+            break;
+        case HeadlineChain::Change::Dropped:
+            Picture1->labelsDropped();
+            break;
+        case HeadlineChain::Change::Replaced:
+            Picture1->labelsReplaced();
+            break;
+    }
 }
 
 void frmmain::scrollTick() {
@@ -243,92 +229,17 @@ void frmmain::scrollTick() {
 }
 
 void frmmain::scrollTicks(int count) {
-    runScrollTicks(count, ScrollTimer::Thread::Gui);
-}
-
-void frmmain::runScrollTicks(int count, ScrollTimer::Thread thread) {
-    const bool onGuiThread = thread == ScrollTimer::Thread::Gui;
-    if (!speedReadableOn(thread)) {
-        continueOnGuiThread([this, count] { scrollTicks(count); });
-        return;
-    }
     const auto readSpeed = [this] { return m_settings.readNumber(keys::ScrollSpeed); };
-    if (!m_refreshedFeed && m_departingLabels == 0) {
-        scrolltick::ticks(Picture1->extents(), count, readSpeed);
-        Picture1->positionsChanged();
-        return;
-    }
-    // While a refreshed chain waits for label 0, or the old one runs out, the
-    // ticks are taken one by one to catch the moment.
-    for (int done = 0; done < count;) {
-        const TakeoverWatch before = watchTakeover();
-        scrolltick::tick(Picture1->extents(), readSpeed);
-        ++done;
-        if (!takeoverStepDue(before))
-            continue;
-        if (onGuiThread) {
-            takeoverStep(before);
-            continue;
-        }
-        // Labels come and go, which is the GUI thread's work; the ticks that
-        // were due after this one follow it there.
-        continueOnGuiThread([this, before, rest = count - done] {
-            takeoverStep(before);
-            scrollTicks(rest);
-        });
-        break;
-    }
-    Picture1->positionsChanged();
+    showChainChange(m_chain.ticks(count, readSpeed, stripWidthTwips()));
 }
 
-bool frmmain::speedReadableOn(ScrollTimer::Thread thread) const {
-    // The settings store is the GUI thread's: elsewhere the speed is the
-    // number the settings keep, while they keep one.
-    return thread == ScrollTimer::Thread::Gui || m_settings.keepsNumber(keys::ScrollSpeed);
-}
-
-void frmmain::continueOnGuiThread(std::function<void()> step) {
-    Timer1.handToGuiThread([this, step = std::move(step), chain = m_chainsBuilt] {
-        // What the scroll thread saw is gone with its chain.
-        if (chain == m_chainsBuilt)
-            step();
-    });
-}
-
-frmmain::TakeoverWatch frmmain::watchTakeover() const {
-    TakeoverWatch watch{Picture1->extent(0).left, {}};
-    for (int i = Picture1->labelCount() - m_departingLabels; i < Picture1->labelCount(); ++i)
-        watch.departingLefts.push_back(Picture1->extent(i).left);
-    return watch;
-}
-
-bool frmmain::refreshedFeedDueSince(const TakeoverWatch& before) const {
-    return m_refreshedFeed &&
-           chaintakeover::labelZeroEntered(before.labelZeroLeft, Picture1->extent(0).left,
-                                           twips::fromPixels(Picture1->width()));
-}
-
-bool frmmain::takeoverStepDue(const TakeoverWatch& before) const {
-    return (m_departingLabels > 0 && chaintakeover::departed(*Picture1, before.departingLefts)) ||
-           refreshedFeedDueSince(before);
-}
-
-void frmmain::takeoverStep(const TakeoverWatch& before) {
-    if (m_departingLabels > 0)
-        m_departingLabels = chaintakeover::dropDeparted(*Picture1, m_links, before.departingLefts);
-    if (refreshedFeedDueSince(before))
-        takeOverRefreshedFeed();
-}
-
-std::optional<int> frmmain::ticksUntilStripChanges(ScrollTimer::Thread thread) const {
+std::optional<int> frmmain::ticksUntilStripChanges() const {
     // A change of speed that nobody reports is only seen by reading it at every tick.
     if (!m_settings.store().reportsChanges(m_settings.filePath()))
         return 1;
-    if (!speedReadableOn(thread))
-        return 1;  // the next tick goes to the GUI thread
     // Even a chain that takes seconds to move a pixel is looked at once a second.
     constexpr int kLongestSleep = 100;
-    return scrollplan::ticksUntilNextPixel(Picture1->extents(),
+    return scrollplan::ticksUntilNextPixel(m_chain.extents(),
                                            m_settings.readNumber(keys::ScrollSpeed),
                                            Picture1->width(), kLongestSleep);
 }
@@ -343,30 +254,20 @@ void frmmain::followSpeed() {
                     Timer1.expectChange();
             });
     connect(Picture1, &HeadlineStrip::widthChanged, this, [this] { Timer1.expectChange(); });
-    // A strip that draws itself can be moved and drawn from the timer's own
-    // thread, without waking the event loop.
-    connect(Picture1, &HeadlineStrip::drawingItself, this, [this] { Timer1.wakeOnOwnThread(); });
-    // A new chain starts at the strip's right edge; the ticks the old one
-    // still owed could not have shown, and it is gone.
-    connect(Picture1, &HeadlineStrip::chainReset, this, [this] {
-        ++m_chainsBuilt;
-        if (Timer1.isActive())
-            Timer1.start();
-    });
 }
 
 void frmmain::headlineMouseMove(int index) {
-    const int count = Picture1->labelCount();
-    for (int i = 1; i < count; ++i)
-        Picture1->setLabelColour(i, storedColour(m_settings, keys::HeadlineColour));
-    if (index != 0)
-        Picture1->setLabelColour(index, storedColour(m_settings, keys::LinkColour));
+    const std::vector<int> changed =
+        m_chain.hover(index, m_settings.readColour(keys::HeadlineColour),
+                      m_settings.readColour(keys::LinkColour));
+    for (int label : changed)
+        Picture1->labelColourChanged(label);
 }
 
 void frmmain::headlineClick(int index) {
-    if (index < 0 || std::size_t(index) >= m_links.size())
+    if (index < 0 || index >= m_chain.count())
         return;
-    linkopener::open(m_links[std::size_t(index)]);
+    linkopener::open(m_chain.label(index).link);
 }
 
 void frmmain::exitClick() {
@@ -375,9 +276,8 @@ void frmmain::exitClick() {
 
 void frmmain::showStoredColours() {
     applyColours();
-    const QColor headlineColour = storedColour(m_settings, keys::HeadlineColour);
-    for (int i = 0; i < Picture1->labelCount(); ++i)
-        Picture1->setLabelColour(i, headlineColour);
+    for (int label : m_chain.colourAll(m_settings.readColour(keys::HeadlineColour)))
+        Picture1->labelColourChanged(label);
 }
 
 frmoption& frmmain::settingsWindow() {
@@ -402,74 +302,5 @@ void frmmain::buildNewsSourceEntries() {
 }
 
 void frmmain::MNU(int Index) {
-    m_chosenSource = Index;
-    runChosenSwitch();
-}
-
-void frmmain::runChosenSwitch() {
-    // A choice made while a switch downloads (the menu stays usable meanwhile)
-    // is taken up by that switch when it has finished.
-    if (m_switching)
-        return;
-    // Any other download would refuse to start, so wait for it to end.
-    if (isDownloadRunning()) {
-        connect(&DownloadActivity::instance(), &DownloadActivity::finished, this,
-                &frmmain::runChosenSwitch,
-                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-        return;
-    }
-    m_switching = true;
-    while (m_chosenSource) {
-        const int source = *m_chosenSource;
-        m_chosenSource.reset();
-        switchTo(source);
-    }
-    m_switching = false;
-}
-
-void frmmain::switchTo(int source) {
-    const QString address = newssources::url(m_settings, source);
-    const bool downloaded = DownloadAFile(m_feedFile, address, feedDownloadOptions());
-    readFeedFile(downloaded ? QUrl(address) : QUrl());
-    LoadNews();
-    m_settings.write(keys::CurrentSource, std::to_string(source));
-    // The new source's headlines stand; a refresh of the old one must not replace them.
-    m_refreshedFeed.reset();
-    if (m_refresh)
-        m_refresh->restart();
-}
-
-void frmmain::startRefreshing(bool fetched) {
-    m_refresh = std::make_unique<FeedRefresh>(
-        m_settings, FeedRefresh::Actions{
-                        [this] { return m_switching || m_chosenSource.has_value(); },
-                        [this] { return refreshFeed(); },
-                    });
-    m_refresh->start(fetched);
-}
-
-// A failed download leaves feed.xml, and so what is shown, as it was.
-bool frmmain::refreshFeed() {
-    const QString source = currentSourceUrl();
-    if (!DownloadAFile(m_feedFile, source, feedDownloadOptions()))
-        return false;
-    feedfile::Contents contents = feedfile::read(m_feedFile);
-    if (contents.state != feedfile::Contents::State::Read)
-        return false;
-    m_refreshedFeed = RefreshedFeed{std::move(contents.bytes), QUrl(source)};
-    if (m_headlineCount == 0)
-        takeOverRefreshedFeed();
-    return true;
-}
-
-void frmmain::takeOverRefreshedFeed() {
-    const float labelZeroLeft = Picture1->extent(0).left;
-    const std::vector<chaintakeover::Departing> departing =
-        m_headlineCount == 0 ? std::vector<chaintakeover::Departing>()
-                             : chaintakeover::inView(*Picture1, m_links);
-    setFeedText(m_refreshedFeed->bytes, feedfile::Contents::State::Read, m_refreshedFeed->address);
-    m_refreshedFeed.reset();
-    LoadNews();
-    chaintakeover::continueFrom(*Picture1, m_links, labelZeroLeft, departing);
-    m_departingLabels = int(departing.size());
+    m_news.choose(Index);
 }

@@ -6,11 +6,11 @@
 
 #include "app/CommandLine.h"
 #include "app/frmmain.h"
-#include "platform/EventLoopLock.h"
 #include "platform/InstanceLock.h"
 #include "platform/ProfileStore.h"
 #include "platform/ProgramFolder.h"
 #include "settings/Settings.h"
+#include "update/StartUpdateCheck.h"
 
 namespace {
 
@@ -32,9 +32,6 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Feedlark"));
     QApplication::setQuitOnLastWindowClosed(false);
-    // The scroll moves and draws the strip from a thread of its own while
-    // the event loop sleeps.
-    eventlooplock::install();
 
     const QString folder = programfolder::find();
     // One strip per program folder: two would share, and fight over, its files.
@@ -47,6 +44,7 @@ int main(int argc, char* argv[]) {
 
     ProfileStore store(true);
     const Settings settings(store, (folder + QStringLiteral("/settings.dat")).toStdString());
+    checkForUpdateAtStart(settings, folder);
     frmmain window(settings, folder);
     window.load();
     if (!window.drawnOnLayer())

@@ -1,10 +1,9 @@
-// Downloads one URL with DownloadAFile while the scroll timer ticks every
-// 10 ms on its own thread, as the ticker's scroll does on X11 at its fastest
-// (it runs only while the event loop sleeps), and prints the seconds it took,
-// the timer's ticks, the longest gap between two of them (while the bytes
-// arrive), the time from the last tick to the return (which holds the commit
-// of the file: its sync to disk and the rename) and the process's peak
-// resident memory. Driven by download-throughput.py.
+// Downloads one URL as the ticker does, on its event loop, while a scroll
+// timer wakes every 10 ms, as the ticker's scroll does at its fastest, and
+// prints the seconds it took, the timer's ticks, the longest gap between two
+// of them (while the bytes arrive), the time from the last tick to the end
+// (which holds the commit of the file: its sync to disk and the rename) and
+// the process's peak resident memory. Driven by download-throughput.py.
 //
 //     bench_download TARGET-FILE URL
 
@@ -16,8 +15,7 @@
 #include <cstdio>
 
 #include "app/ScrollTimer.h"
-#include "net/Download.h"
-#include "platform/EventLoopLock.h"
+#include "net/FileDownload.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -26,28 +24,28 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (!eventlooplock::install()) {
-        std::fprintf(stderr, "the event loop is not GLib's: the scroll cannot wake on its own\n");
-        return 2;
-    }
-    // Written on the scroll's thread, read here once it is done: the event
-    // loop lock orders the two.
     int ticks = 0;
     qint64 lastTickNs = 0;
     qint64 longestGapNs = 0;
     QElapsedTimer clock;
-    ScrollTimer scrollTimer([](ScrollTimer::Thread) { return std::optional<int>(1); },
-                            [&](int, ScrollTimer::Thread) {
+    ScrollTimer scrollTimer([] { return std::optional<int>(1); },
+                            [&](int) {
                                 ++ticks;
                                 const qint64 now = clock.nsecsElapsed();
                                 longestGapNs = std::max(longestGapNs, now - lastTickNs);
                                 lastTickNs = now;
                             });
-    scrollTimer.wakeOnOwnThread();
+    FileDownload download;
+    bool complete = false;
+    QObject::connect(&download, &FileDownload::finished, &app, [&](bool done) {
+        complete = done;
+        QCoreApplication::quit();
+    });
     clock.start();
     scrollTimer.start();
-    const bool complete =
-        DownloadAFile(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+    if (!download.start(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2])))
+        return 1;
+    QApplication::exec();
     scrollTimer.stop();
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     const qint64 lastStretchNs = clock.nsecsElapsed() - lastTickNs;

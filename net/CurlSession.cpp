@@ -24,6 +24,13 @@ CurlSession::CurlSession() {
     curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+    // A paused transfer goes on from a timer, which Qt runs only once the
+    // events that were waiting meanwhile (the scroll's among them) had their turn.
+    m_resume.setSingleShot(true);
+    QObject::connect(&m_resume, &QTimer::timeout, &m_resume, [this] {
+        if (m_running)
+            curl_easy_pause(m_easy, CURLPAUSE_CONT);
+    });
 }
 
 CurlSession::~CurlSession() {
@@ -34,30 +41,32 @@ CurlSession::~CurlSession() {
         curl_easy_cleanup(m_easy);
 }
 
-CURLcode CurlSession::run(const std::function<bool()>& takePause) {
-    m_result = CURLE_OK;
+void CurlSession::start(std::function<void(CURLcode)> ended, std::function<bool()> takePause) {
+    m_ended = std::move(ended);
+    m_takePause = std::move(takePause);
     m_running = curl_multi_add_handle(m_multi, m_easy) == CURLM_OK;
-    if (!m_running)
-        return m_result = CURLE_FAILED_INIT;
-    // Events are processed one round at a time rather than in a QEventLoop:
-    // inside exec(), Qt's glib dispatcher gives timers only the moments when
-    // nothing else is ready, and a fast transfer always has data ready, so the
-    // scroll would stand still until the transfer ended.
-    while (m_running) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        m_retired.clear();
-        if (takePause && takePause() && m_running)
-            curl_easy_pause(m_easy, CURLPAUSE_CONT);
+    if (!m_running) {
+        QMetaObject::invokeMethod(
+            &m_timer, [this] { end(CURLE_FAILED_INIT); }, Qt::QueuedConnection);
+        return;
     }
-    return m_result;
+    // curl asks for its first timeout (at once) through onTimer().
 }
 
 void CurlSession::abort() {
+    m_resume.stop();
     if (!m_running)
         return;
     curl_multi_remove_handle(m_multi, m_easy);
     m_running = false;
-    m_result = CURLE_ABORTED_BY_CALLBACK;
+}
+
+void CurlSession::end(CURLcode result) {
+    // `ended` may start the next transfer on this session.
+    const std::function<void(CURLcode)> ended = std::exchange(m_ended, {});
+    m_takePause = {};
+    if (ended)
+        ended(result);
 }
 
 int CurlSession::onSocket(CURL*, curl_socket_t socket, int what, void* self, void*) {
@@ -102,9 +111,16 @@ void CurlSession::watch(curl_socket_t socket, int what) {
 }
 
 void CurlSession::act(curl_socket_t socket, int events) {
+    // Watches retired earlier no longer emit: they were disabled then.
+    m_retired.clear();
     int running = 0;
     curl_multi_socket_action(m_multi, socket, events, &running);
     collectResult();
+}
+
+void CurlSession::resumeAfterOtherEvents() {
+    if (m_running && m_takePause && m_takePause())
+        m_resume.start(0);
 }
 
 void CurlSession::collectResult() {
@@ -112,8 +128,13 @@ void CurlSession::collectResult() {
     while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
         if (message->msg != CURLMSG_DONE || message->easy_handle != m_easy)
             continue;
-        m_result = message->data.result;
+        const CURLcode result = message->data.result;
         m_running = false;
         curl_multi_remove_handle(m_multi, m_easy);
+        // Later, from the event loop: the notifier that brought us here is still emitting.
+        QMetaObject::invokeMethod(
+            &m_timer, [this, result] { end(result); }, Qt::QueuedConnection);
+        return;
     }
+    resumeAfterOtherEvents();
 }

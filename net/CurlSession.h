@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <QTimer>
+#include <QtGlobal>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,8 +12,8 @@ class QSocketNotifier;
 
 // One curl handle on a multi handle of its own, driven by Qt's event loop:
 // socket notifiers watch curl's sockets and a timer keeps its timeouts, so a
-// transfer moves on whenever events are processed, in nested event loops too,
-// and the program stays live because its event loop runs.
+// transfer moves on whenever events are processed, and the program stays
+// live because its event loop runs.
 // Transfers run one after the other on the same handle reuse its connection
 // where the server allows it.
 class CurlSession {
@@ -25,16 +26,17 @@ public:
     bool isValid() const { return m_multi && m_easy; }
     CURL* handle() const { return m_easy; }
 
-    // Runs a transfer with the options set on handle() to its end, and
-    // returns how it ended. Meanwhile the application's events are processed,
-    // and with them the transfer. After each round of events, `takePause`
-    // tells whether the write callback paused the transfer to let the other
-    // events have their turn; it then goes on.
-    CURLcode run(const std::function<bool()>& takePause = {});
+    // Starts a transfer with the options set on handle(); `ended` is called
+    // with how it ended, from the event loop (never from within start()).
+    // After each piece of work on the transfer, `takePause` tells whether the
+    // write callback paused the transfer to let the program's other events
+    // have their turn; it goes on once they had it.
+    void start(std::function<void(CURLcode)> ended, std::function<bool()> takePause = {});
+    bool isRunning() const { return m_running; }
+    // Ends a running transfer at once, without calling `ended`.
+    void abort();
 
 private:
-    // Ends a running transfer at once.
-    void abort();
     struct SocketWatch {
         std::unique_ptr<QSocketNotifier> read;
         std::unique_ptr<QSocketNotifier> write;
@@ -45,6 +47,8 @@ private:
     void watch(curl_socket_t socket, int what);
     void act(curl_socket_t socket, int events);
     void collectResult();
+    void resumeAfterOtherEvents();
+    void end(CURLcode result);
 
     CURLM* m_multi = nullptr;
     CURL* m_easy = nullptr;
@@ -53,6 +57,8 @@ private:
     // Watches that curl gave up while one of their notifiers may still be
     // emitting; dropped once control is back in run().
     std::vector<SocketWatch> m_retired;
+    QTimer m_resume;
+    std::function<void(CURLcode)> m_ended;
+    std::function<bool()> m_takePause;
     bool m_running = false;
-    CURLcode m_result = CURLE_OK;
 };

@@ -110,6 +110,7 @@ TEST_F(ScrollSchedule, KeepsTickingWhileASlowServerTricklesAFeed) {
     clock.start();
 
     window.MNU(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.newsFeed().isDownloading(); }));
 
     const qint64 elapsed = clock.elapsed();
     EXPECT_GE(elapsed, 400);  // four pieces, 150 ms apart

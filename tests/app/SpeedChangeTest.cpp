@@ -1,8 +1,7 @@
 // A chain that stands still (speed 0) costs no wake-up, and a speed written
 // meanwhile, by the settings window or by another program, starts it again.
-// Built into the widget tests, where the scroll wakes through the event loop,
-// and into the X11 strip tests, where it wakes on a thread of its own and
-// must leave the settings file to the GUI thread.
+// Built into the widget tests, where the strip paints through Qt, and into the
+// X11 strip tests, where it draws itself into its window.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -10,7 +9,6 @@
 
 #include "app/frmmain.h"
 #include "settings/Settings.h"
-#include "tests/support/EventLoopWait.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TickerFixtures.h"
 
@@ -21,9 +19,9 @@ protected:
     float leftOf(int index) { return window.strip()->extent(index).left; }
     // Waits until label 0 has stood still for a while.
     bool standsStill() {
-        return waitInEventLoop([&] {
+        return QTest::qWaitFor([&] {
             const float before = leftOf(0);
-            sleepInEventLoop(60);
+            QTest::qWait(60);
             return leftOf(0) == before;
         });
     }
@@ -40,13 +38,13 @@ TEST_F(SpeedChange, SpeedWrittenWhileTheChainStandsStillStartsItAgain) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(standsStill());
     const quint64 wakeUps = window.scrollTimer().wakeUps();
-    sleepInEventLoop(300);
+    QTest::qWait(300);
     EXPECT_EQ(window.scrollTimer().wakeUps(), wakeUps) << "woke up with nothing to move";
 
     // Written by the settings window...
     const float still = leftOf(0);
     folder.settings().write(keys::ScrollSpeed, "80");
-    ASSERT_TRUE(waitInEventLoop([&] { return leftOf(0) < still; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return leftOf(0) < still; }, 2000));
     EXPECT_EQ(std::fmod(still - leftOf(0), 80.0f), 0.0f);
 
     folder.settings().write(keys::ScrollSpeed, "0");
@@ -54,7 +52,7 @@ TEST_F(SpeedChange, SpeedWrittenWhileTheChainStandsStillStartsItAgain) {
     // ...and by another program.
     const float stillAgain = leftOf(0);
     folder.write("settings.dat", kClosedPortSource + "[Settings]\r\nspeed=10\r\n");
-    ASSERT_TRUE(waitInEventLoop([&] { return leftOf(0) < stillAgain; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return leftOf(0) < stillAgain; }, 2000));
     EXPECT_EQ(std::fmod(stillAgain - leftOf(0), 10.0f), 0.0f);
 }
 

@@ -1,8 +1,7 @@
 // The strip on a real X server, where it draws itself into its window: what
 // the window shows must be what a paint of the strip through Qt shows, after
 // scrolling, hovering, labels moving apart, a new background and being
-// covered by another window; and the scroll, which runs on a thread of its own
-// here, must take over a refreshed feed as the GUI thread does.
+// covered by another window, and when a refreshed feed takes over.
 #include <gtest/gtest.h>
 
 #include "tests/support/QtPrinting.h"
@@ -11,7 +10,6 @@
 
 #include "app/HeadlineStrip.h"
 #include "app/frmmain.h"
-#include "tests/support/EventLoopWait.h"
 #include "tests/support/ScriptedHttpServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TickerFixtures.h"
@@ -105,7 +103,7 @@ TEST_F(StripDrawing, ACoveredStripShowsTheLabelsWhereTheyAreWhenUncovered) {
     expectPixelsMatchAFreshPaint("after the cover went");
 }
 
-TEST(StripOnItsOwnThread, TakesOverARefreshedFeedAndRunsTheOldHeadlinesOut) {
+TEST(StripTakeover, TakesOverARefreshedFeedAndRunsTheOldHeadlinesOut) {
     // CTest has the feed refreshed every second.
     ASSERT_EQ(qgetenv("FEEDLARK_TEST_REFRESH_SECONDS"), "1");
     ScriptedHttpServer server;
@@ -118,8 +116,8 @@ TEST(StripOnItsOwnThread, TakesOverARefreshedFeedAndRunsTheOldHeadlinesOut) {
     window.load();
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(window.scrollTimer().wakesOnOwnThread());
-    ASSERT_EQ(window.strip()->labelCount(), 4);
+    // Nothing was cached: the start-up download comes in at once.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.strip()->labelCount() == 4; }));
 
     server.put("news.xml",
                "<rss><channel><title>Fresh News</title><link>https://fresh.example/</link>\n"
@@ -127,11 +125,11 @@ TEST(StripOnItsOwnThread, TakesOverARefreshedFeedAndRunsTheOldHeadlinesOut) {
                "</channel></rss>\n");
     HeadlineStrip* strip = window.strip();
     // Label 0 comes in from the right with the fresh headline behind it ...
-    ASSERT_TRUE(waitInEventLoop(
+    ASSERT_TRUE(QTest::qWaitFor(
         [&] { return strip->labelCount() > 1 && strip->label(1).caption == "Fresh headline"; },
         20'000));
     // ... and the old headlines that were in view run out at the left edge.
-    ASSERT_TRUE(waitInEventLoop([&] { return strip->labelCount() == 2; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->labelCount() == 2; }, 20'000));
     window.scrollTimer().stop();
     const QImage shown = shownStrip(window);
     const QImage fresh = freshStripPaint(window);

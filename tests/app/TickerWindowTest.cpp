@@ -17,6 +17,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TickerFixtures.h"
 #include "tests/support/UrlSink.h"
+#include "update/StartUpdateCheck.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ protected:
         const auto extent = strip()->extent(index);
         return QPoint(int((extent.left + extent.width / 2) / 15), 5);
     }
-    QColor colourOf(int index) { return strip()->label(index).colour; }
+    QColor colourOf(int index) { return colourvalue::toColor(strip()->label(index).colour); }
 
     TempFolder folder;
     frmmain window{folder.settings(), folder.path()};
@@ -75,6 +76,11 @@ TEST_F(TickerWindow, BuildsTheLabelChain) {
                   strip()->extent(i - 1).left + strip()->extent(i - 1).width + 360);
     }
     EXPECT_EQ(strip()->label(1).caption, "A");
+}
+
+TEST_F(TickerWindow, StartWritesOnlyTheVersion) {
+    checkForUpdateAtStart(folder.settings(), folder.path());
+    start(kFeed);
     EXPECT_EQ(folder.read("settings.dat"), kClosedPortSource + "[Load]\r\nversion=1.0.1\r\n");
 }
 
@@ -181,7 +187,8 @@ TEST_F(TickerWindow, LayoutFillsTheScreenWidthAboveItsBottom) {
 namespace {
 
 TEST(HeadlineStrip, LabelWidthsFitTheirTextExactlyInOrdinaryFeeds) {
-    HeadlineStrip strip;
+    HeadlineChain chain;
+    HeadlineStrip strip(chain);
     const QStringList captions = {
         "Ordinary headline about the day's news",
         "Caf\u00e9 owners & bakers report a record \u201cmorning\u201d \u2013 again",
@@ -189,25 +196,23 @@ TEST(HeadlineStrip, LabelWidthsFitTheirTextExactlyInOrdinaryFeeds) {
         "Ligatures: office, affluent, fjord",
         "\u65e5\u672c\u8a9e\u306e\u898b\u51fa\u3057 mixed with Latin",
         "\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645"};
-    strip.resizeLabels(1);
     for (bool bold : {false, true}) {
         for (const QString& caption : captions) {
-            strip.setLabel(0, caption, Qt::black, bold);
             const qreal exact = QFontMetricsF(strip.labelFont(bold)).horizontalAdvance(caption);
-            EXPECT_EQ(strip.extent(0).width / 15, std::ceil(exact)) << caption.toStdString();
+            EXPECT_EQ(strip.measure(caption, bold) / 15, std::ceil(exact)) << caption.toStdString();
         }
     }
 }
 
 TEST(HeadlineStrip, HugeFeedsGetCloseWidthsCheaply) {
-    HeadlineStrip strip;
-    strip.resizeLabels(2);
-    strip.setLabel(0, QString(250'000, 'x'), Qt::black, false);  // uses up the exact measuring
+    HeadlineChain chain;
+    HeadlineStrip strip(chain);
+    strip.measure(QString(250'000, 'x'), false);  // uses up the exact measuring
     const QString caption = "Kerning pairs: AVA Wa To Ty LT, ligatures: office, affluent";
-    strip.setLabel(1, caption, Qt::black, false);
+    const float width = strip.measure(caption, false);
     const qreal exact = QFontMetricsF(strip.labelFont(false)).horizontalAdvance(caption);
-    EXPECT_GE(strip.extent(1).width / 15, std::floor(exact));
-    EXPECT_LE(strip.extent(1).width / 15, exact + 8);
+    EXPECT_GE(width / 15, std::floor(exact));
+    EXPECT_LE(width / 15, exact + 8);
 }
 
 }  // namespace

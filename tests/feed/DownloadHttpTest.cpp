@@ -8,6 +8,7 @@
 
 #include "net/Download.h"
 #include "net/DownloadOptions.h"
+#include "net/FileDownload.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/ScriptedHttpServer.h"
 #include "tests/support/TempFolder.h"
@@ -176,31 +177,30 @@ TEST_F(DownloadHttp, TimersKeepTickingWhileAServerStalls) {
     EXPECT_GE(ticks, int(elapsed / 10 / 4)) << "elapsed " << elapsed << " ms";
 }
 
-TEST_F(DownloadHttp, SecondCallWhileOneRunsReturnsFalseAndTouchesNothing) {
-    const QString nestedTarget = m_folder.file(QStringLiteral("nested.xml"));
-    m_folder.write(QStringLiteral("nested.xml"), kOldFeed);
-    bool nestedCalled = false;
-    bool runningSeen = false;
-    bool nestedResult = true;
-    QTimer::singleShot(100, [&] {
-        nestedCalled = true;
-        runningSeen = isDownloadRunning();
-        nestedResult =
-            DownloadAFile(nestedTarget, url(QStringLiteral("/body/700?case=nested")), kFast);
+TEST_F(DownloadHttp, SecondStartWhileOneRunsIsRefusedAndTouchesNothing) {
+    const QString otherTarget = m_folder.file(QStringLiteral("other.xml"));
+    m_folder.write(QStringLiteral("other.xml"), kOldFeed);
+    FileDownload download;
+    std::vector<bool> ends;
+    QEventLoop loop;
+    QObject::connect(&download, &FileDownload::finished, &loop, [&](bool complete) {
+        ends.push_back(complete);
+        loop.quit();
     });
+    ASSERT_TRUE(download.start(m_target, url(QStringLiteral("/slow/20000")), kFast));
+    EXPECT_TRUE(download.isRunning());
+    EXPECT_FALSE(download.start(otherTarget, url(QStringLiteral("/body/700?case=second")), kFast));
+    loop.exec();
 
-    EXPECT_FALSE(isDownloadRunning());
-    EXPECT_TRUE(DownloadAFile(m_target, url(QStringLiteral("/slow/20000")), kFast));
-    EXPECT_FALSE(isDownloadRunning());
-
-    ASSERT_TRUE(nestedCalled);
-    EXPECT_TRUE(runningSeen);
-    EXPECT_FALSE(nestedResult);
-    EXPECT_EQ(m_folder.read(QStringLiteral("nested.xml")), kOldFeed);
-    EXPECT_TRUE(requests(QStringLiteral("case=nested")).empty());
+    EXPECT_EQ(ends, std::vector<bool>{true});
+    EXPECT_FALSE(download.isRunning());
+    EXPECT_EQ(m_folder.read(QStringLiteral("other.xml")), kOldFeed);
+    EXPECT_TRUE(requests(QStringLiteral("case=second")).empty());
     EXPECT_EQ(m_folder.read(QStringLiteral("feed.xml")), patternBytes(20000));
-    // Once the first has ended, the same call goes through.
-    EXPECT_TRUE(DownloadAFile(nestedTarget, url(QStringLiteral("/body/700?case=after")), kFast));
+    // Once the first has ended, the same object downloads again.
+    ASSERT_TRUE(download.start(otherTarget, url(QStringLiteral("/body/700?case=after")), kFast));
+    loop.exec();
+    EXPECT_EQ(ends, (std::vector<bool>{true, true}));
 }
 
 TEST_F(DownloadHttp, ModalLoopLongerThanTheStallTimeoutDoesNotBreakTheTransfer) {

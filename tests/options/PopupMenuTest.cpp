@@ -146,7 +146,7 @@ TEST_F(OptionsMenu, OkRecoloursTheRunningTickerBeforeTheRestart) {
     {
         const programrestart::ScopedReplacement restart([&] {
             stripAtRestart = ticker.palette().color(QPalette::Window);
-            headlineAtRestart = ticker.strip()->label(1).colour;
+            headlineAtRestart = colourvalue::toColor(ticker.strip()->label(1).colour);
             return true;
         });
         const programend::ScopedReplacement ending([] {});
@@ -156,7 +156,8 @@ TEST_F(OptionsMenu, OkRecoloursTheRunningTickerBeforeTheRestart) {
     }
     EXPECT_EQ(stripAtRestart, colourvalue::toColor(14963227));
     EXPECT_EQ(headlineAtRestart, colourvalue::toColor(-2147483643));
-    EXPECT_EQ(ticker.strip()->label(0).colour, colourvalue::toColor(-2147483643));
+    EXPECT_EQ(colourvalue::toColor(ticker.strip()->label(0).colour),
+              colourvalue::toColor(-2147483643));
 }
 
 }  // namespace

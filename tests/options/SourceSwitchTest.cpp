@@ -10,7 +10,6 @@
 
 #include "app/HeadlineStrip.h"
 #include "app/frmmain.h"
-#include "net/Download.h"
 #include "options/PopupMenu.h"
 #include "options/frmoption.h"
 #include "settings/Settings.h"
@@ -49,6 +48,11 @@ protected:
         folder.write("feed.xml", feed("Cached", {"Cached one"}));
         ticker.load();
         ticker.scrollTimer().stop();
+        settle();
+    }
+    // Waits until no download runs or waits any more.
+    void settle() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ticker.newsFeed().isDownloading(); }, 10000));
     }
     QStringList headlines() {
         QStringList captions;
@@ -66,6 +70,7 @@ protected:
 TEST_F(SourceSwitch, ShowsTheChosenSourceAndRecordsIt) {
     start({"/a.xml", "/b.xml"});
     ticker.MNU(2);
+    settle();
     EXPECT_EQ(headlines(), QStringList({"B one"}));
     EXPECT_TRUE(ticker.strip()->label(0).caption.endsWith("Beta"));
     EXPECT_EQ(folder.read("feed.xml"), feed("Beta", {"B one"}));
@@ -83,7 +88,9 @@ TEST_F(SourceSwitch, MenuEntrySwitchesOnceTheMenuHasClosed) {
 TEST_F(SourceSwitch, FailedDownloadKeepsTheCachedFeed) {
     start({"/a.xml", "/missing.xml"});
     ticker.MNU(1);
+    settle();
     ticker.MNU(2);
+    settle();
     EXPECT_EQ(headlines(), QStringList({"A one", "A two"}));
     EXPECT_EQ(currentSource(), "2");
 }
@@ -92,13 +99,15 @@ TEST_F(SourceSwitch, ChoicesDuringASwitchCollapseToTheLatest) {
     start({"/a.xml", "/slow-file/b.xml", "/c.xml", "/d.xml"});
     bool choseDuringDownload = false;
     QTimer::singleShot(100, [&] {
-        choseDuringDownload = isDownloadRunning();
+        choseDuringDownload = ticker.newsFeed().isDownloading();
         ticker.MNU(3);
         ticker.MNU(4);
         // Neither runs inside the running download.
         EXPECT_EQ(currentSource(), "(missing)");
     });
     ticker.MNU(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return currentSource() == "4"; }, 10000));
+    settle();
     EXPECT_TRUE(choseDuringDownload);
     EXPECT_EQ(headlines(), QStringList({"D one"}));
     EXPECT_EQ(currentSource(), "4");
@@ -108,13 +117,18 @@ TEST_F(SourceSwitch, ChoicesDuringASwitchCollapseToTheLatest) {
     EXPECT_FALSE(asked.contains("/c.xml")) << asked.join(' ').toStdString();
 }
 
-TEST_F(SourceSwitch, ChoiceDuringAnotherDownloadWaitsForIt) {
-    start({"/a.xml", "/b.xml"});
-    QTimer::singleShot(100, [&] { ticker.MNU(2); });
-    EXPECT_TRUE(DownloadAFile(folder.file("other.xml"), server.url("/slow-file/c.xml")));
-    EXPECT_NE(currentSource(), "2");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return currentSource() == "2"; }));
+TEST_F(SourceSwitch, ChoiceDuringTheStartUpDownloadWaitsForIt) {
+    folder.write("settings.dat",
+                 "[Feed]\r\nnum=2\r\n1a=" + server.url("/slow-file/a.xml").toUtf8() +
+                     "\r\n2a=" + server.url("/b.xml").toUtf8() + "\r\n");
+    ticker.load();
+    ticker.scrollTimer().stop();
+    ASSERT_TRUE(ticker.newsFeed().isDownloading());
+    ticker.MNU(2);
+    EXPECT_EQ(currentSource(), "(missing)");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return currentSource() == "2"; }, 10000));
     EXPECT_EQ(headlines(), QStringList({"B one"}));
+    EXPECT_TRUE(server.requestedPaths().contains("/slow-file/a.xml"));
 }
 
 }  // namespace

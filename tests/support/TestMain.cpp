@@ -4,8 +4,6 @@
 
 #ifdef FEEDLARK_TEST_WIDGETS
 #include <QApplication>
-
-#include "platform/EventLoopLock.h"
 using TestApplication = QApplication;
 #else
 #include <QCoreApplication>
@@ -15,10 +13,6 @@ using TestApplication = QCoreApplication;
 int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     TestApplication app(argc, argv);
-#ifdef FEEDLARK_TEST_WIDGETS
-    // As the program does: the scroll may then run on a thread of its own.
-    eventlooplock::install();
-#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,136 @@
+#include "app/HeadlineChain.h"
+
+#include <algorithm>
+
+#include "platform/Twips.h"
+
+namespace chaintakeover {
+
+bool labelZeroEntered(float leftBefore, float leftAfter, float stripWidth) {
+    const bool wentRound = leftAfter > leftBefore;
+    return leftAfter < stripWidth && (leftBefore >= stripWidth || wentRound);
+}
+
+}  // namespace chaintakeover
+
+void HeadlineChain::replace(Built chain, float firstLeft) {
+    m_offer.reset();
+    m_departing = 0;
+    m_labels = std::move(chain.labels);
+    m_extents.resize(m_labels.size());
+    for (std::size_t i = 0; i < m_extents.size(); ++i)
+        m_extents[i].width = i < chain.widths.size() ? chain.widths[i] : 0.0f;
+    scrolltick::placeChain(m_extents, firstLeft);
+}
+
+HeadlineChain::Change HeadlineChain::offer(Built chain, float stripWidth) {
+    m_offer = std::move(chain);
+    if (builtCount() > 1)
+        return Change::None;
+    takeOver(stripWidth);
+    return Change::Replaced;
+}
+
+void HeadlineChain::takeOver(float stripWidth) {
+    const float labelZeroLeft = m_extents.empty() ? stripWidth : m_extents[0].left;
+    // The headlines in view, nearest the left edge last; a chain without
+    // headlines leaves nothing behind.
+    struct Departing {
+        Label label;
+        scrolltick::LabelExtent extent;
+    };
+    std::vector<Departing> departing;
+    if (builtCount() > 1) {
+        for (int i = 1; i < count(); ++i) {
+            const scrolltick::LabelExtent extent = m_extents[std::size_t(i)];
+            if (extent.left + extent.width > 0 && extent.left < stripWidth)
+                departing.push_back({m_labels[std::size_t(i)], extent});
+        }
+        std::stable_sort(
+            departing.begin(), departing.end(),
+            [](const Departing& a, const Departing& b) { return a.extent.left > b.extent.left; });
+    }
+    Built chain = std::move(*m_offer);
+    replace(std::move(chain), labelZeroLeft);
+    for (Departing& label : departing) {
+        m_labels.push_back(std::move(label.label));
+        m_extents.push_back(label.extent);
+    }
+    m_departing = int(departing.size());
+}
+
+std::vector<float> HeadlineChain::departingLefts() const {
+    std::vector<float> lefts;
+    for (int i = builtCount(); i < count(); ++i)
+        lefts.push_back(m_extents[std::size_t(i)].left);
+    return lefts;
+}
+
+// Whether the departing label nearest the left edge went round (its left grew).
+bool HeadlineChain::departed(std::span<const float> leftsBefore) const {
+    return !leftsBefore.empty() && m_extents.back().left > leftsBefore.back();
+}
+
+HeadlineChain::Change HeadlineChain::ticks(int count, const std::function<double()>& readSpeed,
+                                           float stripWidth) {
+    if (!m_offer && m_departing == 0) {
+        scrolltick::ticks(std::span(m_extents), count, readSpeed);
+        return Change::None;
+    }
+    // While a refreshed chain waits for label 0, or the old one runs out, the
+    // ticks are taken one by one to catch the moment.
+    Change change = Change::None;
+    for (int n = 0; n < count; ++n) {
+        const float labelZeroBefore = m_extents.empty() ? stripWidth : m_extents[0].left;
+        std::vector<float> departingBefore = departingLefts();
+        scrolltick::tick(std::span(m_extents), readSpeed);
+        // Departed labels are dropped, not sent round.
+        while (departed(departingBefore)) {
+            m_labels.pop_back();
+            m_extents.pop_back();
+            departingBefore.pop_back();
+            --m_departing;
+            change = std::max(change, Change::Dropped);
+        }
+        if (m_offer && !m_extents.empty() &&
+            chaintakeover::labelZeroEntered(labelZeroBefore, m_extents[0].left, stripWidth)) {
+            takeOver(stripWidth);
+            change = Change::Replaced;
+        }
+    }
+    return change;
+}
+
+int HeadlineChain::labelAtPixel(int pixel) const {
+    for (int i = 0; i < count(); ++i) {
+        const scrolltick::LabelExtent extent = m_extents[std::size_t(i)];
+        const int left = twips::toPixelsFloor(extent.left);
+        if (pixel >= left && pixel < left + twips::toPixelsTruncated(extent.width))
+            return i;
+    }
+    return -1;
+}
+
+std::vector<int> HeadlineChain::hover(int index, std::int32_t headlineColour,
+                                      std::int32_t linkColour) {
+    std::vector<int> changed;
+    for (int i = 1; i < count(); ++i) {
+        const std::int32_t colour = i == index ? linkColour : headlineColour;
+        if (m_labels[std::size_t(i)].colour != colour) {
+            m_labels[std::size_t(i)].colour = colour;
+            changed.push_back(i);
+        }
+    }
+    return changed;
+}
+
+std::vector<int> HeadlineChain::colourAll(std::int32_t colour) {
+    std::vector<int> changed;
+    for (int i = 0; i < count(); ++i) {
+        if (m_labels[std::size_t(i)].colour != colour) {
+            m_labels[std::size_t(i)].colour = colour;
+            changed.push_back(i);
+        }
+    }
+    return changed;
+}

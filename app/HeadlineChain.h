@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "app/ScrollTick.h"
+
+// The labels that run through the strip, as one model: what each shows and
+// opens, where it stands, and the takeover by a refreshed feed. Label 0 is
+// the "Updated at" label, the headlines follow in feed order. The strip draws
+// the chain and asks it which label is under the pointer; a click opens that
+// label's link.
+//
+// A refreshed chain takes over without a jump: it starts where label 0 comes
+// into the strip from the right, and the headlines still in view ahead of it
+// run on until they leave at the left edge. Those "departing" labels sit at
+// the end of the chain, the one nearest the left edge last, so that dropping
+// them only ever shortens it.
+class HeadlineChain {
+public:
+    struct Label {
+        QString caption;
+        QString link;  // what a click opens; empty when it opens nothing
+        bool bold = false;
+        std::int32_t colour = 0;  // as the settings store colours
+    };
+    // A chain as built from a feed: its labels and their widths in twips.
+    struct Built {
+        std::vector<Label> labels;
+        std::vector<float> widths;
+    };
+    // What a run of ticks did to the labels besides moving them.
+    enum class Change { None, Dropped, Replaced };
+
+    int count() const { return int(m_labels.size()); }
+    // The labels of the chain as built, without the departing ones.
+    int builtCount() const { return count() - m_departing; }
+    const Label& label(int index) const { return m_labels[std::size_t(index)]; }
+    scrolltick::LabelExtent extent(int index) const { return m_extents[std::size_t(index)]; }
+    std::span<scrolltick::LabelExtent> extents() { return m_extents; }
+    std::span<const scrolltick::LabelExtent> extents() const { return m_extents; }
+
+    // Replaces the chain at once: label 0 at `firstLeft`, the rest behind it.
+    // A refreshed chain that waited is dropped.
+    void replace(Built chain, float firstLeft);
+
+    // A refreshed chain: it takes over when label 0 next comes into a strip
+    // `stripWidth` twips wide from its right edge, or at once when the
+    // running chain has no headlines. Gives the change made at once.
+    Change offer(Built chain, float stripWidth);
+    bool hasOffer() const { return m_offer.has_value(); }
+
+    // Runs `count` ticks, exactly as `count` single ticks; `readSpeed` is
+    // asked once per label per tick for the speed in twips.
+    Change ticks(int count, const std::function<double()>& readSpeed, float stripWidth);
+
+    // The label under column `pixel` of the strip, or -1.
+    int labelAtPixel(int pixel) const;
+
+    // The pointer is over label `index`: every headline shows `headlineColour`,
+    // the one under the pointer `linkColour`; label 0 keeps its colour.
+    // Gives the labels whose colour changed.
+    std::vector<int> hover(int index, std::int32_t headlineColour, std::int32_t linkColour);
+    // Every label in `colour`; gives the labels whose colour changed.
+    std::vector<int> colourAll(std::int32_t colour);
+
+private:
+    void takeOver(float stripWidth);
+    bool departed(std::span<const float> leftsBefore) const;
+    std::vector<float> departingLefts() const;
+
+    std::vector<Label> m_labels;
+    std::vector<scrolltick::LabelExtent> m_extents;
+    int m_departing = 0;  // labels of the previous chain still running out at the end
+    std::optional<Built> m_offer;
+};
+
+namespace chaintakeover {
+
+// True when label 0 has just come into a strip `stripWidth` twips wide from
+// its right edge: it stood at or beyond that edge before the tick, or it went
+// round to the end of the chain in that tick, and it is inside now.
+bool labelZeroEntered(float leftBefore, float leftAfter, float stripWidth);
+
+}  // namespace chaintakeover

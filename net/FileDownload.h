@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QSaveFile>
+#include <QString>
+#include <memory>
+
+#include "net/DownloadOptions.h"
+#include "net/DownloadRules.h"
+
+class BlockReceiver;
+class CurlSession;
+class SizeProbe;
+
+// One download into a file, run by the event loop: the program goes on
+// while it runs and hears of its end through finished(). The bytes go to a
+// temporary file beside the target, which replaces the target only when the
+// transfer is complete; whatever else happens, the old file stays as it was.
+//
+// An HTTP server is asked twice: first for the announced length, reading
+// only the headers of the answer, then for the resource itself.
+class FileDownload : public QObject {
+    Q_OBJECT
+public:
+    explicit FileDownload(QObject* parent = nullptr);
+    ~FileDownload() override;
+
+    // Starts downloading `url` into the file `fileName`. False when it cannot
+    // start (no address, another scheme, a download running); finished() then
+    // never comes.
+    bool start(const QString& fileName, const QString& url, const DownloadOptions& options = {});
+    bool isRunning() const { return m_phase != Phase::Idle; }
+
+signals:
+    // `complete`: the file now holds the complete resource.
+    void finished(bool complete);
+
+private:
+    enum class Phase { Idle, Probe, Transfer };
+    void probeEnded(int result);
+    void startTransfer();
+    void transferEnded(int result);
+    void finish(bool complete);
+
+    Phase m_phase = Phase::Idle;
+    std::unique_ptr<CurlSession> m_session;
+    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<BlockReceiver> m_receiver;
+    QByteArray m_address;
+    DownloadOptions m_options;
+    download::Scheme m_scheme = download::Scheme::None;
+    qint64 m_announced = -1;
+    std::unique_ptr<SizeProbe> m_probe;
+};

@@ -1,0 +1,135 @@
+// The chain of labels without a strip: building it, the label under the
+// pointer, hover colours, and a refreshed feed taking over the running chain.
+#include <gtest/gtest.h>
+
+#include "tests/support/QtPrinting.h"
+
+#include "app/HeadlineChain.h"
+
+namespace {
+
+constexpr float kStripWidth = 15000;  // 1000 pixels
+
+// Labels "<prefix><index>" with links "<prefix>/<index>", each 600 twips wide.
+HeadlineChain::Built chainOf(const QString& prefix, int count) {
+    HeadlineChain::Built built;
+    for (int i = 0; i < count; ++i) {
+        built.labels.push_back(
+            {prefix + QString::number(i), prefix + "/" + QString::number(i), i == 0, 0});
+        built.widths.push_back(600);
+    }
+    return built;
+}
+
+void placeAt(HeadlineChain& chain, const std::vector<float>& lefts) {
+    for (std::size_t i = 0; i < lefts.size(); ++i)
+        chain.extents()[i].left = lefts[i];
+}
+
+std::vector<QString> captions(const HeadlineChain& chain) {
+    std::vector<QString> out;
+    for (int i = 0; i < chain.count(); ++i)
+        out.push_back(chain.label(i).caption);
+    return out;
+}
+
+std::vector<float> lefts(const HeadlineChain& chain) {
+    std::vector<float> out;
+    for (int i = 0; i < chain.count(); ++i)
+        out.push_back(chain.extent(i).left);
+    return out;
+}
+
+const auto kFive = [] { return 5.0; };
+
+TEST(HeadlineChain, BuildsFromTheRightEdgeWithGaps) {
+    HeadlineChain chain;
+    chain.replace(chainOf("a", 3), kStripWidth);
+    EXPECT_EQ(lefts(chain), (std::vector<float>{15000, 15960, 16920}));
+    EXPECT_EQ(chain.builtCount(), 3);
+    EXPECT_EQ(chain.label(2).link, "a/2");
+}
+
+TEST(HeadlineChain, LabelUnderAPixel) {
+    HeadlineChain chain;
+    chain.replace(chainOf("a", 2), 0);  // 0-39 and 64-103 in pixels
+    placeAt(chain, {-7, 960});          // the first starts left of pixel 0
+    const struct {
+        int pixel, label;
+    } cases[] = {{-2, -1}, {-1, 0}, {38, 0}, {39, -1}, {63, -1}, {64, 1}, {103, 1}, {104, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(chain.labelAtPixel(c.pixel), c.label) << c.pixel;
+}
+
+TEST(HeadlineChain, HoverColoursOneHeadlineAndLeavesLabelZero) {
+    HeadlineChain chain;
+    chain.replace(chainOf("a", 4), 0);
+    EXPECT_EQ(chain.hover(2, 7, 9), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(chain.label(2).colour, 9);
+    EXPECT_EQ(chain.hover(3, 7, 9), (std::vector<int>{2, 3}));
+    EXPECT_EQ(chain.hover(0, 8, 9), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(chain.label(0).colour, 0);
+    EXPECT_EQ(chain.label(1).colour, 8);
+}
+
+TEST(ChainTakeover, LabelZeroEntersFromTheRight) {
+    const struct {
+        float before, after;
+        bool entered;
+    } cases[] = {
+        {15005, 15000, false},  // on the edge: not inside yet
+        {15000, 14995, true},  {15003, 14998, true}, {14995, 14990, false},  // inside already
+        {20000, 19995, false},  // still beyond the edge
+        {-100, 9000, true},     // went round into a short chain's strip
+        {-100, 16000, false},   // went round behind a long chain
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chaintakeover::labelZeroEntered(c.before, c.after, 15000), c.entered)
+            << c.before << " -> " << c.after;
+}
+
+TEST(ChainTakeover, NewChainStartsAtLabelZeroAndTheHeadlinesInViewRunOut) {
+    HeadlineChain chain;
+    chain.replace(chainOf("old", 5), 0);
+    // Label 0 is about to come in; old 1 has left already, 2 to 4 are in view.
+    placeAt(chain, {15002, -5000, 1000, 5000, 9000});
+    EXPECT_EQ(chain.offer(chainOf("new", 3), kStripWidth), HeadlineChain::Change::None);
+    EXPECT_TRUE(chain.hasOffer());
+
+    EXPECT_EQ(chain.ticks(1, kFive, kStripWidth), HeadlineChain::Change::Replaced);
+    EXPECT_FALSE(chain.hasOffer());
+    EXPECT_EQ(captions(chain),
+              (std::vector<QString>{"new0", "new1", "new2", "old4", "old3", "old2"}));
+    EXPECT_EQ(lefts(chain), (std::vector<float>{14997, 15957, 16917, 8995, 4995, 995}));
+    EXPECT_EQ(chain.label(4).link, "old/3");
+    EXPECT_EQ(chain.builtCount(), 3);
+
+    // The nearest to the left edge leaves first and is dropped, not sent round.
+    placeAt(chain, {14997, 15957, 16917, 8995, 4995, 3 - 600});
+    EXPECT_EQ(chain.ticks(1, kFive, kStripWidth), HeadlineChain::Change::Dropped);
+    EXPECT_EQ(captions(chain), (std::vector<QString>{"new0", "new1", "new2", "old4", "old3"}));
+
+    // A tick in which none leaves drops nothing.
+    EXPECT_EQ(chain.ticks(1, kFive, kStripWidth), HeadlineChain::Change::None);
+    EXPECT_EQ(chain.count(), 5);
+}
+
+TEST(ChainTakeover, ChainWithoutHeadlinesIsReplacedAtOnceWhereLabelZeroStands) {
+    HeadlineChain chain;
+    chain.replace(chainOf("old", 1), 7000);
+    EXPECT_EQ(chain.offer(chainOf("new", 2), kStripWidth), HeadlineChain::Change::Replaced);
+    EXPECT_EQ(lefts(chain), (std::vector<float>{7000, 7960}));
+    EXPECT_EQ(chain.count(), 2);
+}
+
+TEST(ChainTakeover, ARebuildDropsTheWaitingChain) {
+    HeadlineChain chain;
+    chain.replace(chainOf("old", 3), kStripWidth);
+    chain.offer(chainOf("new", 2), kStripWidth);
+    chain.replace(chainOf("other", 2), kStripWidth);
+    EXPECT_FALSE(chain.hasOffer());
+    chain.ticks(400, kFive, kStripWidth);  // label 0 comes in and goes round
+    EXPECT_EQ(captions(chain), (std::vector<QString>{"other0", "other1"}));
+}
+
+}  // namespace
