@@ -80,6 +80,12 @@ class StripOnSway(unittest.TestCase):
         self.assertLessEqual(rect["y"] + rect["height"], HEIGHT - BAR_HEIGHT - STRIP_HEIGHT)
         self.assertEqual(rows_of(self.sway.screenshot(), STRIP_COLOUR), rows)
 
+    def test_reserve_false_keeps_no_rows(self):
+        rows = self.start(SETTINGS + "[Load]\nreserve=False\n")
+        self.assertEqual(len(rows), STRIP_HEIGHT)
+        time.sleep(0.5)
+        self.assertEqual(self.sway.usable_height(), HEIGHT - BAR_HEIGHT)
+
     def test_scroll_hover_and_click(self):
         self.start()
         first = self.strip_band()
