@@ -9,10 +9,14 @@
 
 #include "BuildSettings.h"
 #include "app/AutostartCommand.h"
+#include "app/OpmlCommand.h"
 #include "feed/FeedFile.h"
 #include "feed/FeedReading.h"
 #include "feed/HeadlineCaptions.h"
 #include "net/Download.h"
+#include "platform/ProfileStore.h"
+#include "platform/ProgramFolder.h"
+#include "settings/Settings.h"
 
 namespace commandline {
 namespace {
@@ -93,11 +97,23 @@ std::optional<int> runWithoutWindow(int argc, char* argv[]) {
         QStringLiteral("Start Feedlark with the desktop session (on) or no longer (off)."),
         QStringLiteral("on|off"));
     parser.addOption(autostartOption);
+    const QCommandLineOption importOption(
+        QStringLiteral("import-opml"),
+        QStringLiteral("Add the feeds of an OPML file (- for standard input) to the news "
+                       "sources. Exits 2 when it is no usable OPML file."),
+        QStringLiteral("file"));
+    parser.addOption(importOption);
+    const QCommandLineOption exportOption(
+        QStringLiteral("export-opml"),
+        QStringLiteral("Write the news sources as an OPML file (- for standard output)."),
+        QStringLiteral("file"));
+    parser.addOption(exportOption);
 
     // Options that Qt itself takes (-platform, -display) are left to the ticker.
     const bool understood = parser.parse(arguments);
     const bool windowless = parser.isSet(help) || parser.isSet(version) ||
-                            parser.isSet(headlinesOption) || parser.isSet(autostartOption);
+                            parser.isSet(headlinesOption) || parser.isSet(autostartOption) ||
+                            parser.isSet(importOption) || parser.isSet(exportOption);
     if (!windowless)
         return std::nullopt;
 
@@ -118,6 +134,16 @@ std::optional<int> runWithoutWindow(int argc, char* argv[]) {
     }
     if (parser.isSet(autostartOption))
         return autostartcommand::run(parser.value(autostartOption));
+    if (parser.isSet(importOption) || parser.isSet(exportOption)) {
+        // No event loop runs here to report changes of the file, so the store
+        // looks at the file at every read.
+        ProfileStore store(false);
+        const Settings settings(
+            store, (programfolder::find() + QStringLiteral("/settings.dat")).toStdString());
+        return parser.isSet(importOption)
+                   ? opmlcommand::importFrom(settings, parser.value(importOption))
+                   : opmlcommand::exportTo(settings, parser.value(exportOption));
+    }
     return printHeadlines(parser.value(headlinesOption));
 }
 

@@ -1,15 +1,22 @@
 #include "app/NewsFeed.h"
 
+#include <QFileInfo>
+#include <cstdio>
+
 #include "options/NewsSources.h"
 #include "settings/Settings.h"
 
 namespace {
 
 // A feed larger than the reader takes is not downloaded either: the transfer
-// stops there and the previous feed.xml stays.
+// stops there and the previous feed.xml stays. The strip does not wait for a
+// feed, but a server that trickles must not hold the source for good.
 DownloadOptions feedDownloadOptions() {
     DownloadOptions options;
     options.largestResource = feedfile::kMaxFeedSize;
+    options.slowestBytesPerSecond = 10;
+    options.stallTimeout = std::chrono::seconds(60);
+    options.totalTimeout = std::chrono::minutes(10);
     return options;
 }
 
@@ -25,14 +32,21 @@ QString NewsFeed::currentSourceUrl() const {
     return settings::toQString(m_settings.currentSourceUrl());
 }
 
-void NewsFeed::readCachedFeed(const QUrl& address) {
+void NewsFeed::readCachedFeed(const QUrl& address, const QString& failure) {
     feedfile::Contents contents = feedfile::read(m_feedFile);
-    m_text = {std::move(contents.bytes), contents.state, address};
+    m_text = {std::move(contents.bytes), contents.state, address,
+              QFileInfo(m_feedFile).lastModified(), failure};
+}
+
+void NewsFeed::reportFailure(const QString& address) {
+    const DownloadFailure& failure = m_download.failure();
+    std::fprintf(stderr, "Feedlark: could not download %s: %s (%s)\n", qUtf8Printable(address),
+                 qUtf8Printable(failure.reason), qUtf8Printable(failure.detail));
 }
 
 void NewsFeed::start() {
     // Whose feed the cached copy is, is not known for sure.
-    readCachedFeed(QUrl());
+    readCachedFeed(QUrl(), QString());
     emit ready(Arrival::AtOnce);
     m_refreshWanted = true;
     startNextDownload();
@@ -72,7 +86,10 @@ void NewsFeed::downloadFinished(bool complete) {
     const Job job = std::exchange(m_job, Job::None);
     if (job == Job::Switch) {
         // A failed download leaves feed.xml, and so what is shown, as it was.
-        readCachedFeed(complete ? QUrl(m_jobAddress) : QUrl());
+        if (!complete)
+            reportFailure(m_jobAddress);
+        readCachedFeed(complete ? QUrl(m_jobAddress) : QUrl(),
+                       complete ? QString() : m_download.failure().reason);
         m_settings.write(keys::CurrentSource, std::to_string(m_jobSource));
         emit ready(Arrival::AtOnce);
         // The new source's interval starts now, whether or not it was reached.
@@ -81,8 +98,16 @@ void NewsFeed::downloadFinished(bool complete) {
         feedfile::Contents contents = complete ? feedfile::read(m_feedFile) : feedfile::Contents{};
         const bool fresh = contents.state == feedfile::Contents::State::Read;
         if (fresh) {
-            m_text = {std::move(contents.bytes), contents.state, QUrl(m_jobAddress)};
+            m_text = {std::move(contents.bytes), contents.state, QUrl(m_jobAddress),
+                      QFileInfo(m_feedFile).lastModified(), QString()};
             emit ready(Arrival::WithLabelZero);
+        } else if (!complete) {
+            // The headlines stay; their label says that they are not fresh, and why.
+            reportFailure(m_jobAddress);
+            if (m_text.failure != m_download.failure().reason) {
+                m_text.failure = m_download.failure().reason;
+                emit ready(Arrival::WithLabelZero);
+            }
         }
         if (!m_started) {
             m_started = true;

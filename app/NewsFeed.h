@@ -27,6 +27,10 @@ public:
         // Where the bytes came from, which relative links resolve against;
         // empty when unknown.
         QUrl address;
+        // When they were downloaded: the cached file's time.
+        QDateTime downloadedAt;
+        // Why the last download failed, while it did; empty after a success.
+        QString failure;
     };
     // How a ready feed comes onto the strip.
     enum class Arrival {
@@ -62,7 +66,8 @@ private:
     void startDownload(Job job, const QString& address);
     void downloadFinished(bool complete);
     void refreshDue();
-    void readCachedFeed(const QUrl& address);
+    void readCachedFeed(const QUrl& address, const QString& failure);
+    void reportFailure(const QString& address);
 
     const Settings& m_settings;
     const QString m_feedFile;

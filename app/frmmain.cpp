@@ -9,6 +9,7 @@
 #include "app/LayerStrip.h"
 #include "app/ScrollPlan.h"
 #include "app/StripLayout.h"
+#include "app/UpdatedAtCaption.h"
 #include "feed/FeedFile.h"
 #include "feed/FeedReading.h"
 #include "feed/HeadlineCaptions.h"
@@ -163,25 +164,13 @@ float frmmain::stripWidthTwips() const {
 
 void frmmain::setFeedText(const QByteArray& bytes, feedfile::Contents::State state,
                           const QUrl& address) {
-    m_news.setText({bytes, state, address});
+    m_news.setText({bytes, state, address, QDateTime::currentDateTime(), QString()});
 }
 
 HeadlineChain::Built frmmain::builtChain() {
     const NewsFeed::Text& text = m_news.text();
     const headlines::FeedHeadlines feed = headlines::readFeed(text.bytes, text.address);
-    QString updatedAt;
-    switch (text.state) {
-        case feedfile::Contents::State::Read:
-            updatedAt = headlines::updatedAtCaption(
-                headlines::timeOfDay(QTime::currentTime(), QLocale()), feed);
-            break;
-        case feedfile::Contents::State::TooLarge:
-            updatedAt = headlines::tooLargeCaption();
-            break;
-        case feedfile::Contents::State::Unreadable:
-            updatedAt = headlines::noFeedCaption();
-            break;
-    }
+    const QString updatedAt = updatedAtCaption(text, feed);
     const std::int32_t colour = m_settings.readColour(keys::HeadlineColour);
     HeadlineChain::Built chain;
     chain.labels.reserve(feed.items.size() + 1);

@@ -8,7 +8,8 @@
 #include "net/FileDownload.h"
 #include "net/SizeProbe.h"
 
-bool DownloadAFile(const QString& fileName, const QString& url, const DownloadOptions& options) {
+bool DownloadAFile(const QString& fileName, const QString& url, const DownloadOptions& options,
+                   DownloadFailure* failure) {
     // The transfer is driven by the event loop of the application.
     if (!QCoreApplication::instance())
         return false;
@@ -19,9 +20,15 @@ bool DownloadAFile(const QString& fileName, const QString& url, const DownloadOp
         complete = done;
         loop.quit();
     });
-    if (!download.start(fileName, url, options))
+    if (!download.start(fileName, url, options)) {
+        if (failure)
+            *failure = {QStringLiteral("address refused"),
+                        QStringLiteral("not an http, https or ftp address")};
         return false;
+    }
     loop.exec();
+    if (failure)
+        *failure = download.failure();
     return complete;
 }
 

@@ -9,9 +9,10 @@
 // the transfer. The ticker's own downloads do not wait (see FileDownload).
 
 // Downloads `url` into the file `fileName`; true when the file now holds the
-// complete resource. Otherwise the file stays as it was.
-bool DownloadAFile(const QString& fileName, const QString& url,
-                   const DownloadOptions& options = {});
+// complete resource. Otherwise the file stays as it was, and `failure`, when
+// given, tells why.
+bool DownloadAFile(const QString& fileName, const QString& url, const DownloadOptions& options = {},
+                   DownloadFailure* failure = nullptr);
 
 // The length that the server announces in the "Content-Length" header of a
 // full request for an http or https resource, whose body is not read; 0 when

@@ -20,10 +20,10 @@ void applyRequestOptions(CURL* handle, const DownloadOptions& options) {
     curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.largestResource));
     curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBlockSize);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeout.count()));
-    // Less than a byte a second over the stall time counts as a stalled server.
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, options.slowestBytesPerSecond);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, long(options.stallTimeout.count()));
     curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(options.stallTimeout.count()));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT, long(options.totalTimeout.count()));
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options.certificateAuthorityFile.isEmpty())

@@ -14,10 +14,22 @@ struct DownloadOptions {
     // timeout counts whole seconds.
     std::chrono::milliseconds connectTimeout{15000};
     std::chrono::seconds stallTimeout{30};
+    // A transfer that averages fewer bytes a second than this over the stall
+    // timeout counts as stalled too: a server that trickles.
+    long slowestBytesPerSecond = 1;
+    // The longest a whole request may take; zero for no limit.
+    std::chrono::seconds totalTimeout{0};
     // Empty: the system's certificate authorities. Certificates are always verified.
     QString certificateAuthorityFile;
     // The largest resource taken; a longer body ends the transfer and fails it.
     qint64 largestResource = download::kLargestResource;
+};
+
+// Why a download failed: in a few words for the user ("offline", "not found",
+// "disk full"...), and in curl's, the server's or the system's own words.
+struct DownloadFailure {
+    QString reason;
+    QString detail;
 };
 
 namespace download {

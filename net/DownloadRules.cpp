@@ -1,5 +1,7 @@
 #include "net/DownloadRules.h"
 
+#include <curl/curl.h>
+
 #include <limits>
 
 namespace download {
@@ -42,6 +44,39 @@ bool isComplete(const TransferEnd& end) {
     if (end.scheme == Scheme::Http && (end.status < 200 || end.status > 299))
         return false;
     return end.received >= end.announced;
+}
+
+QString failureReason(int curlResult, const TransferEnd& end) {
+    switch (CURLcode(curlResult)) {
+        case CURLE_OK:
+        case CURLE_WRITE_ERROR:  // the body was refused; what follows tells why
+            break;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+            return QStringLiteral("offline");
+        case CURLE_OPERATION_TIMEDOUT:
+            return QStringLiteral("timed out");
+        case CURLE_TOO_MANY_REDIRECTS:
+            return QStringLiteral("too many redirects");
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CONNECT_ERROR:
+            return QStringLiteral("certificate refused");
+        case CURLE_REMOTE_FILE_NOT_FOUND:
+            return QStringLiteral("not found");
+        default:
+            return QStringLiteral("network error");
+    }
+    if (end.received > end.largestResource || end.announced > end.largestResource)
+        return QStringLiteral("too large");
+    if (end.scheme == Scheme::Http && (end.status < 200 || end.status > 299)) {
+        if (end.status == 404 || end.status == 410)
+            return QStringLiteral("not found");
+        return QStringLiteral("HTTP %1").arg(end.status);
+    }
+    if (end.received < end.announced)
+        return QStringLiteral("incomplete");
+    return QStringLiteral("not saved");
 }
 
 }  // namespace download

@@ -43,4 +43,9 @@ struct TransferEnd {
 // resource taken, and none fewer than announced.
 bool isComplete(const TransferEnd& end);
 
+// Why a download that is not complete failed, in a few words for the user:
+// "offline", "not found", "timed out", "too large", "HTTP 500"... `curlResult`
+// is how curl ended the transfer (a CURLcode).
+QString failureReason(int curlResult, const TransferEnd& end);
+
 }  // namespace download

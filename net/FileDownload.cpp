@@ -1,5 +1,7 @@
 #include "net/FileDownload.h"
 
+#include <cerrno>
+
 #include "net/BlockReceiver.h"
 #include "net/CurlSession.h"
 #include "net/SizeProbe.h"
@@ -25,6 +27,7 @@ bool FileDownload::start(const QString& fileName, const QString& url,
     m_options = options;
     m_address = url.toUtf8();
     m_announced = -1;
+    m_failure = {};
     download::applyRequestOptions(m_session->handle(), options);
     CURL* handle = m_session->handle();
     curl_easy_setopt(handle, CURLOPT_URL, m_address.constData());
@@ -50,17 +53,19 @@ void FileDownload::probeEnded(int result) {
     SizeProbe::detach(handle);
     // A server that let a timeout pass would only make us wait as long once more.
     if (result == CURLE_OPERATION_TIMEDOUT)
-        return finish(false);
+        return fail(
+            {QStringLiteral("timed out"), QString::fromUtf8(curl_easy_strerror(CURLcode(result)))});
     if (status >= 200 && status <= 299)
         m_announced = m_probe->announced();
     if (m_announced > m_options.largestResource)
-        return finish(false);
+        return fail({QStringLiteral("too large"),
+                     QStringLiteral("the server announces %1 bytes").arg(m_announced)});
     startTransfer();
 }
 
 void FileDownload::startTransfer() {
     if (!m_file->open(QIODevice::WriteOnly))
-        return finish(false);
+        return fail({QStringLiteral("not saved"), m_file->errorString()});
     m_phase = Phase::Transfer;
     m_receiver = std::make_unique<BlockReceiver>(*m_file, m_options.largestResource);
     CURL* handle = m_session->handle();
@@ -79,10 +84,36 @@ void FileDownload::transferEnded(int result) {
     end.announced = m_announced;
     end.largestResource = m_options.largestResource;
     if (!download::isComplete(end)) {
+        DownloadFailure failure;
+        if (m_file->error() != QFileDevice::NoError) {
+            failure = fileFailure();
+        } else if (m_receiver->refused()) {
+            failure = {QStringLiteral("too large"),
+                       QStringLiteral("more than %1 bytes").arg(m_options.largestResource)};
+        } else {
+            failure.reason = download::failureReason(result, end);
+            failure.detail =
+                result != CURLE_OK
+                    ? QString::fromUtf8(curl_easy_strerror(CURLcode(result)))
+                    : QStringLiteral("HTTP status %1, %2 bytes").arg(end.status).arg(end.received);
+        }
         m_file->cancelWriting();
-        return finish(false);
+        return fail(std::move(failure));
     }
-    finish(m_file->commit());
+    if (!m_file->commit())
+        return fail(fileFailure());
+    finish(true);
+}
+
+DownloadFailure FileDownload::fileFailure() const {
+    const QString detail = m_file->errorString();
+    const bool full = detail == qt_error_string(ENOSPC);
+    return {full ? QStringLiteral("disk full") : QStringLiteral("not saved"), detail};
+}
+
+void FileDownload::fail(DownloadFailure failure) {
+    m_failure = std::move(failure);
+    finish(false);
 }
 
 void FileDownload::finish(bool complete) {

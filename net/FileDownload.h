@@ -30,6 +30,8 @@ public:
     // never comes.
     bool start(const QString& fileName, const QString& url, const DownloadOptions& options = {});
     bool isRunning() const { return m_phase != Phase::Idle; }
+    // Why the last download failed; empty after a complete download.
+    const DownloadFailure& failure() const { return m_failure; }
 
 signals:
     // `complete`: the file now holds the complete resource.
@@ -40,6 +42,9 @@ private:
     void probeEnded(int result);
     void startTransfer();
     void transferEnded(int result);
+    void fail(DownloadFailure failure);
+    // Why writing the file failed: "disk full" or "not saved", and the system's words.
+    DownloadFailure fileFailure() const;
     void finish(bool complete);
 
     Phase m_phase = Phase::Idle;
@@ -50,5 +55,6 @@ private:
     DownloadOptions m_options;
     download::Scheme m_scheme = download::Scheme::None;
     qint64 m_announced = -1;
+    DownloadFailure m_failure;
     std::unique_ptr<SizeProbe> m_probe;
 };

@@ -47,26 +47,18 @@ QString SourceList::urlAt(int number) const {
     return topLevelItem(number - 1)->text(kAddress);
 }
 
+QList<newssources::Source> SourceList::sources() const {
+    QList<newssources::Source> list;
+    for (int number = 1; number <= sourceCount(); ++number)
+        list.append({nameAt(number), urlAt(number)});
+    return list;
+}
+
 void SourceList::append(const QString& name, const QString& url) {
     const int number = sourceCount() + 1;
     addTopLevelItem(new QTreeWidgetItem({QString::number(number), name, url}));
 }
 
 void SourceList::writeToSettings() const {
-    const int sources = sourceCount();
-    m_settings.write(keys::SourceCount, std::to_string(sources));
-    for (int number = 1; number <= sources; ++number) {
-        const std::string nameKey = keys::sourceNameKey(number);
-        store(nameKey, nameAt(number));
-        store(keys::sourceUrlKey(nameKey), urlAt(number));
-    }
-}
-
-// Writes a source key only when the file does not already hold the value, so
-// that adding a source to a long list costs a few writes, not one per key.
-void SourceList::store(const std::string& key, const QString& value) const {
-    const std::string text = value.toStdString();
-    // A stored value never holds a line break, so this default marks a missing key.
-    if (m_settings.read(keys::kSourceSection, key, "\n") != text)
-        m_settings.write(keys::kSourceSection, key, text);
+    newssources::store(m_settings, sources());
 }

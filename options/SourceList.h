@@ -2,6 +2,8 @@
 
 #include <QTreeWidget>
 
+#include "options/NewsSources.h"
+
 class Settings;
 
 // The list of news sources in the settings window: one row per source with
@@ -21,12 +23,12 @@ public:
     QString nameAt(int number) const;
     QString urlAt(int number) const;
 
+    QList<newssources::Source> sources() const;
+
     void append(const QString& name, const QString& url);
     // Stores the number of sources and every source of the list.
     void writeToSettings() const;
 
 private:
-    void store(const std::string& key, const QString& value) const;
-
     const Settings& m_settings;
 };

@@ -4,6 +4,8 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -16,6 +18,8 @@
 #include "about/frmabout.h"
 #include "options/ColourSwatch.h"
 #include "options/NewsSources.h"
+#include "options/OpmlFile.h"
+#include "options/OpmlImport.h"
 #include "options/PopupMenu.h"
 #include "options/SourceList.h"
 #include "options/SourceUrl.h"
@@ -24,6 +28,7 @@
 #include "options/TaskbarPicture.h"
 #include "platform/ColourValue.h"
 #include "platform/DesignPlace.h"
+#include "platform/FileReplace.h"
 #include "platform/LinkOpener.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramRestart.h"
@@ -91,6 +96,11 @@ frmoption::frmoption(const Settings& settings, QWidget* ticker)
     buildPreview(frame1);
     buildSourceFrame();
 
+    // The news sources in and out as OPML, beside their frame.
+    connect(button(this, "ImportOpml", QStringLiteral("Import OPML..."), 9960, 3720, 1215, 255),
+            &QPushButton::clicked, this, &frmoption::importOpmlClick);
+    connect(button(this, "ExportOpml", QStringLiteral("Export OPML..."), 9960, 4080, 1215, 255),
+            &QPushButton::clicked, this, &frmoption::exportOpmlClick);
     connect(button(this, "Command5", QStringLiteral("Set to Defaults"), 9960, 6120, 1215, 255),
             &QPushButton::clicked, this, &frmoption::defaultsClick);
     connect(button(this, "Command3", QStringLiteral("OK"), 9960, 6480, 1215, 255),
@@ -315,7 +325,74 @@ void frmoption::addSourceClick() {
     Text1->clear();
     Text2->clear();
     Label8->setText(refusal);
+    Label8->setToolTip(QString());
     Label8->setVisible(!refusal.isEmpty());
+}
+
+std::optional<QString> frmoption::askOpmlFile(QFileDialog::AcceptMode mode) {
+    const bool opening = mode == QFileDialog::AcceptOpen;
+    QFileDialog dialog(this, opening ? QStringLiteral("Import news sources from OPML")
+                                     : QStringLiteral("Export news sources as OPML"));
+    dialog.setObjectName(QStringLiteral("OpmlFileDialog"));
+    dialog.setAcceptMode(mode);
+    dialog.setNameFilters(
+        {QStringLiteral("OPML files (*.opml *.xml)"), QStringLiteral("All files (*)")});
+    if (opening) {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog.setDefaultSuffix(QStringLiteral("opml"));
+        dialog.selectFile(QStringLiteral("feedlark.opml"));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+// The source frame's message line; a long message is cut there, so it is in
+// the tool tip whole.
+void frmoption::showSourceMessage(const QString& text) {
+    Label8->setText(text);
+    Label8->setToolTip(text);
+    Label8->show();
+}
+
+void frmoption::importOpmlClick() {
+    const std::optional<QString> path = askOpmlFile(QFileDialog::AcceptOpen);
+    if (!path)
+        return;
+    const opmlfile::Reading reading = opmlfile::read(*path);
+    if (!reading.error.isEmpty()) {
+        showSourceMessage(QStringLiteral("%1 %2; no source was added.")
+                              .arg(QFileInfo(*path).fileName(), reading.error));
+        return;
+    }
+    const QList<newssources::Source> existing = ListView1->sources();
+    const opmlimport::Outcome outcome = opmlimport::merge(existing, reading.outlines);
+    if (!outcome.added.isEmpty() &&
+        !newssources::storeAdded(m_settings, existing + outcome.added, int(existing.size()))) {
+        showSourceMessage(
+            QStringLiteral("The settings file could not be written; no source was added."));
+        return;
+    }
+    for (const newssources::Source& source : outcome.added)
+        ListView1->append(source.name, source.url);
+    showSourceMessage(opmlimport::summary(outcome));
+}
+
+void frmoption::exportOpmlClick() {
+    const std::optional<QString> path = askOpmlFile(QFileDialog::AcceptSave);
+    if (!path)
+        return;
+    const QList<newssources::Source> sources = ListView1->sources();
+    const QByteArray document = opmlfile::write(sources);
+    const QString name = QFileInfo(*path).fileName();
+    if (!filereplace::replaceWith(QFile::encodeName(*path).toStdString(),
+                                  std::string_view(document.constData(), document.size())))
+        showSourceMessage(QStringLiteral("%1 could not be written.").arg(name));
+    else
+        showSourceMessage(QStringLiteral("Exported %1 news source%2 to %3.")
+                              .arg(sources.size())
+                              .arg(sources.size() == 1 ? QString() : QStringLiteral("s"), name));
 }
 
 void frmoption::websiteClick() {

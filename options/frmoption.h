@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFileDialog>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -46,6 +47,8 @@ public:
     void defaultsClick();
     void okClick();
     void addSourceClick();
+    void importOpmlClick();
+    void exportOpmlClick();
     void websiteClick();
     void aboutClick();
 
@@ -67,6 +70,8 @@ private:
     void showHeadlineColour(std::int32_t value);
     void repeatTickerStacking();
     std::optional<std::int32_t> askColour();
+    std::optional<QString> askOpmlFile(QFileDialog::AcceptMode mode);
+    void showSourceMessage(const QString& text);
 
     const Settings& m_settings;
     QWidget* m_ticker;

@@ -24,10 +24,13 @@ private:
     std::unordered_map<std::string, std::string> m_values;  // "section\nkey" in lower case
 };
 
+// The longest value, in bytes, that a read gives back.
+inline constexpr std::size_t kMaxValueLength = 254;
+
 // The value of a key as the profile functions give it back: the stored value
 // or the default (without trailing spaces), cut to at most `maxLength` bytes.
 std::string readValue(const ParsedProfile& profile, std::string_view section, std::string_view key,
-                      std::string_view defaultValue, std::size_t maxLength = 254);
+                      std::string_view defaultValue, std::size_t maxLength = kMaxValueLength);
 
 // The file content after storing `value` under `section` and `key`: an
 // existing key is replaced in place, a new key goes after the last entry of

@@ -4,6 +4,7 @@
 
 #include "tests/support/QtPrinting.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QTest>
 #include <QToolButton>
@@ -106,6 +107,25 @@ TEST_F(TickerWindow, MissingOrTitlelessFeedSaysSo) {
     EXPECT_EQ(strip()->labelCount(), 2);
     EXPECT_TRUE(strip()->label(0).caption.startsWith("Updated at "));
     EXPECT_FALSE(strip()->label(0).caption.contains("  "));
+}
+
+TEST_F(TickerWindow, LabelTellsWhenTheHeadlinesWereDownloadedAndWhyTheyAreNotFresh) {
+    folder.write("feed.xml", kFeed);
+    QFile cached(folder.file("feed.xml"));
+    ASSERT_TRUE(cached.open(QIODevice::ReadWrite));
+    const QDateTime downloaded(QDate(2026, 12, 1), QTime(3, 4, 5));
+    ASSERT_TRUE(cached.setFileTime(downloaded, QFileDevice::FileModificationTime));
+    cached.close();
+    window.load();
+    window.scrollTimer().stop();
+    const QString time = headlines::timeOfDay(QTime(3, 4, 5), QLocale());
+    EXPECT_EQ(strip()->label(0).caption, "Updated at " + time + "  World News");
+
+    // The closed port fails the start-up download; the label says so when it next comes in.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.newsFeed().isDownloading(); }));
+    window.scrollTick();
+    EXPECT_EQ(strip()->label(0).caption, "Updated at " + time + " (offline)  World News");
+    EXPECT_EQ(strip()->label(1).caption, "A");
 }
 
 TEST_F(TickerWindow, HoverColoursOneHeadline) {

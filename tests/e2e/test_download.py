@@ -1,9 +1,11 @@
-"""The download at start-up as a user sees it: with [Feed] "1a" pointing at a
-server on 127.0.0.1, the strip shows that server's headlines; when the
-server fails, it shows the headlines of the feed.xml that was there before."""
+"""The download at start-up as a user sees it: the strip shows the cached
+feed.xml at once, and with [Feed] "1a" pointing at a server on 127.0.0.1, that
+server's headlines come in behind the "Updated at" label when the download has
+finished; when the server fails, the cached headlines stay."""
 
 import os
 import shutil
+import time
 import unittest
 
 from desktop import STRIP_TOP, Desktop, program_folder, replace_file, rss, stop_program
@@ -45,12 +47,25 @@ class DownloadAtStart(unittest.TestCase):
         server = ScriptedServer()
         self.addCleanup(server.stop)
         server.put("feed.xml", NEW_FEED)
-        self.start(server.url("/feed.xml"))
+        # A server slow enough that the "Updated at" label is in before the feed arrives.
+        self.start(server.url("/slow-file/feed.xml"))
+        self.assertRegex(self.link_of_a_headline_in_view(), r"^https://old\.example/\d+$")
         self.assertEqual(self.feed_file(), NEW_FEED)
         # The size probe and the transfer, both under the program's agent name.
         self.assertEqual([(r["path"], r["agent"]) for r in server.requests()],
-                         [("/feed.xml", "Downloader Demo")] * 2)
-        self.assertRegex(self.link_of_a_headline_in_view(), r"^https://new\.example/\d+$")
+                         [("/slow-file/feed.xml", "Downloader Demo")] * 2)
+        # Once the label has gone round and the old headlines in view have run out.
+        deadline = time.monotonic() + 60
+        while True:
+            try:
+                link = self.link_of_a_headline_in_view()
+            except AssertionError:
+                link = ""  # the "Updated at" label, which opens nothing here
+            if link.startswith("https://new.example/") or time.monotonic() > deadline:
+                break
+            self.set_speed(80)
+            time.sleep(3)
+        self.assertRegex(link, r"^https://new\.example/\d+$")
 
     def test_failed_download_keeps_the_previous_headlines(self):
         server = ScriptedServer()

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include <curl/curl.h>
+
 #include "net/DownloadRules.h"
 #include "tests/support/QtPrinting.h"
 
@@ -88,4 +90,28 @@ TEST(DownloadRules, OnlyACompleteBodyReplacesTheFile) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(download::isComplete(c.end), c.complete) << c.name;
+}
+
+TEST(DownloadRules, AFailureIsNamedInAFewWords) {
+    const struct {
+        int curlResult;
+        download::TransferEnd end;
+        const char* reason;
+    } cases[] = {
+        {CURLE_COULDNT_CONNECT, {false, Scheme::Http, 0, 0, -1}, "offline"},
+        {CURLE_COULDNT_RESOLVE_HOST, {false, Scheme::Ftp, 0, 0, -1}, "offline"},
+        {CURLE_OPERATION_TIMEDOUT, {false, Scheme::Http, 200, 10, -1}, "timed out"},
+        {CURLE_PEER_FAILED_VERIFICATION, {false, Scheme::Http, 0, 0, -1}, "certificate refused"},
+        {CURLE_TOO_MANY_REDIRECTS, {false, Scheme::Http, 302, 0, -1}, "too many redirects"},
+        {CURLE_REMOTE_FILE_NOT_FOUND, {false, Scheme::Ftp, 550, 0, -1}, "not found"},
+        {CURLE_RECV_ERROR, {false, Scheme::Http, 200, 10, -1}, "network error"},
+        {CURLE_OK, {true, Scheme::Http, 404, 30, 30}, "not found"},
+        {CURLE_OK, {true, Scheme::Http, 410, 30, 30}, "not found"},
+        {CURLE_OK, {true, Scheme::Http, 503, 30, 30}, "HTTP 503"},
+        {CURLE_OK, {true, Scheme::Http, 200, 600, 700}, "incomplete"},
+        {CURLE_WRITE_ERROR, {false, Scheme::Http, 200, 2147483648, -1}, "too large"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(download::failureReason(c.curlResult, c.end), QString::fromLatin1(c.reason))
+            << c.reason << " " << c.curlResult;
 }

@@ -5,11 +5,13 @@
 
 #include "tests/support/QtPrinting.h"
 
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
 #include "app/HeadlineStrip.h"
 #include "app/frmmain.h"
+#include "feed/HeadlineCaptions.h"
 #include "options/PopupMenu.h"
 #include "options/frmoption.h"
 #include "settings/Settings.h"
@@ -93,6 +95,10 @@ TEST_F(SourceSwitch, FailedDownloadKeepsTheCachedFeed) {
     settle();
     EXPECT_EQ(headlines(), QStringList({"A one", "A two"}));
     EXPECT_EQ(currentSource(), "2");
+    // The label says when the headlines shown were downloaded, and that the last attempt failed.
+    const QString downloaded =
+        headlines::timeOfDay(QFileInfo(folder.file("feed.xml")).lastModified().time(), QLocale());
+    EXPECT_EQ(ticker.strip()->label(0).caption, "Updated at " + downloaded + " (not found)  Alpha");
 }
 
 TEST_F(SourceSwitch, ChoicesDuringASwitchCollapseToTheLatest) {
