@@ -51,16 +51,17 @@ void LayerStrip::setBackground(const QColor& colour) {
 
 void LayerStrip::forgetLabel(int index) {
     m_pictures.erase(index);
-    // A label in view changed its colour or caption: shown at once, even
-    // when nothing moves.
+    // A label in view changed its colour: shown even when nothing moves,
+    // once the strip has made the changes at hand (labels may be going).
     if (std::any_of(m_inView.begin(), m_inView.end(),
                     [index](const Placed& label) { return label.index == index; }))
-        m_layer->update();
+        QMetaObject::invokeMethod(m_layer.get(), &LayerShellStrip::update, Qt::QueuedConnection);
 }
 
 void LayerStrip::forgetAllLabels() {
+    // A new chain: the strip draws it in full next.
     m_pictures.clear();
-    m_layer->update();
+    m_inView.clear();
 }
 
 void LayerStrip::draw(std::span<const Placed> placed) {
@@ -110,6 +111,8 @@ void LayerStrip::paintFrame(QImage& frame) {
                             [&entry](const Placed& label) { return label.index == entry.first; });
     });
     for (const Placed& label : m_inView) {
+        if (label.index >= m_parts.strip.labelCount())
+            continue;  // gone since it was last in view
         const QImage& picture = pictureOf(label, ratio);
         const int left = int(label.left * ratio);
         const int from = std::max(0, -left);
