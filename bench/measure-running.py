@@ -5,6 +5,11 @@ the X server's, which does the drawing it asks for), how often its threads
 wake up, the time from its start until its window shows, and its peak memory.
 
     bench/measure-running.py PATH/TO/Feedlark [seconds] [speed]
+    bench/measure-running.py --control PATH/TO/bench_wake_control [seconds]
+
+With --control it measures, in the same way, a program that only wakes up
+every 30 ms as the ticker does at the default speed and sends the X server one
+request each time: what a wake-up itself costs on this machine.
 """
 
 import os
@@ -66,6 +71,9 @@ def peak_memory_mb(pid):
 
 
 def main():
+    control = len(sys.argv) > 1 and sys.argv[1] == "--control"
+    if control:
+        del sys.argv[1]
     os.environ["FEEDLARK_BINARY"] = os.path.abspath(sys.argv[1])
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
     headlines = [(f"Headline {n}: a story of ordinary length about the news of the day", f"https://example.com/{n}")
@@ -75,7 +83,7 @@ def main():
     try:
         with Desktop() as desktop:
             launched = time.monotonic()
-            program = desktop.start_program(executable)
+            program = desktop.start_program(os.path.abspath(sys.argv[1]) if control else executable)
             if not desktop.find_window("Feedlark", timeout=10.0):
                 sys.exit("the ticker did not appear")
             shown = time.monotonic() - launched
@@ -98,7 +106,7 @@ def main():
             program.wait(10)
     finally:
         shutil.rmtree(os.path.dirname(executable), ignore_errors=True)
-    print(f"speed {speed}, window shown {shown * 1000:.0f} ms after the start")
+    print(f"{'control' if control else f'speed {speed}'}, window shown {shown * 1000:.0f} ms after the start")
     print(f"ticker CPU: {program_share:.2f} % of one core over {elapsed:.1f} s")
     print(f"ticker CPU sampled at the tick, as top shows it: {sampled_share:.2f} %")
     print(f"ticker wake-ups, all threads: {wakes_per_second:.1f} per second "
