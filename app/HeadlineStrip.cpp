@@ -7,6 +7,7 @@
 #include <QRawFont>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "app/ScrollPlan.h"
 #include "app/StripSurface.h"
@@ -35,9 +36,7 @@ void HeadlineStrip::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_surface || !testAttribute(Qt::WA_NativeWindow))
         return;
-    m_surface = StripSurface::create(*this, [this](auto labels, int left, QSize size, qreal ratio) {
-        return paintedLabels(labels, left, size, ratio);
-    });
+    m_surface = StripSurface::create(*this, labelPainter());
     if (!m_surface)
         return;
     m_surface->setBackground(m_background);
@@ -94,6 +93,30 @@ void HeadlineStrip::setBackground(const QColor& colour) {
 void HeadlineStrip::repaintAll() {
     m_repaintAllPending = true;
     update();
+    // Qt paints no hidden widget; a canvas elsewhere is drawn once the
+    // changes at hand are made.
+    if (m_surface && !isVisible() && !std::exchange(m_drawQueued, true)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_drawQueued = false;
+                if (m_repaintAllPending)
+                    drawOnSurface(OnlyIfMoved::No);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void HeadlineStrip::drawOn(std::unique_ptr<StripCanvas> canvas) {
+    m_surface = std::move(canvas);
+    m_surface->setBackground(m_background);
+    repaintAll();
+}
+
+StripCanvas::PaintLabels HeadlineStrip::labelPainter() {
+    return [this](auto labels, int left, QSize size, qreal ratio) {
+        return paintedLabels(labels, left, size, ratio);
+    };
 }
 
 void HeadlineStrip::labelsReplaced() {

@@ -52,6 +52,10 @@ public:
 
     // Whether the strip draws itself (see StripSurface) rather than through Qt.
     bool drawsItself() const { return m_surface != nullptr; }
+    // Draws the strip on `canvas` from now on, shown or not: the strip is
+    // then a surface the program made elsewhere (see LayerStrip).
+    void drawOn(std::unique_ptr<StripCanvas> canvas);
+    StripCanvas::PaintLabels labelPainter();
 
     // The label under a point of the strip, or -1.
     int labelAt(QPoint point) const;
@@ -103,7 +107,8 @@ private:
     QColor m_background;
     int m_pressedLabel = -1;
     bool m_repaintAllPending = false;  // a paint of the whole strip is on its way
-    std::unique_ptr<StripSurface> m_surface;
+    std::unique_ptr<StripCanvas> m_surface;
+    bool m_drawQueued = false;                   // a draw on a canvas elsewhere is on its way
     std::vector<StripSurface::Placed> m_inView;  // kept to spare an allocation per frame
     static constexpr qsizetype kExactMeasureBudget = 200'000;  // characters per rebuild
     qsizetype m_exactMeasureBudget = kExactMeasureBudget;

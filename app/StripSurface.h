@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QColor>
-#include <QImage>
-#include <functional>
 #include <memory>
-#include <span>
+
+#include "app/StripCanvas.h"
 
 class QWidget;
 
@@ -18,35 +16,21 @@ class QWidget;
 // of the gaps between them, and nothing is painted on our side. Labels that
 // overlap, which the scroll never makes but a change of speed halfway through a
 // tick can, are painted together for the frame.
-class StripSurface {
+class StripSurface : public StripCanvas {
 public:
-    // A label in view, in the strip's pixels; `left` may be below 0.
-    struct Placed {
-        int index;
-        int left;
-        int width;
-    };
-    // Paints `labels` (in that order) on the background into an image of
-    // `size` device pixels, device pixel ratio `ratio`, whose left edge is at
-    // `left` in the strip.
-    using PaintLabels =
-        std::function<QImage(std::span<const Placed> labels, int left, QSize size, qreal ratio)>;
-
     // A surface on `strip`'s own window, or null where the window system
     // cannot take it; the strip then paints through Qt. `strip` must be shown.
     static std::unique_ptr<StripSurface> create(QWidget& strip, PaintLabels paintLabels);
-    ~StripSurface();
+    ~StripSurface() override;
 
-    void setBackground(const QColor& colour);
-    // The label's caption or colour changed: its picture is made anew.
-    void forgetLabel(int index);
-    void forgetAllLabels();
-    // Takes the window's size, pixel ratio and identity anew; they are kept
-    // between frames, as asking Qt for them costs more than a frame. Call it
-    // whenever Qt asks the strip to paint: it does after every such change.
-    void followWindow();
-    // Shows `placed` (drawn in that order) and the background around them.
-    void draw(std::span<const Placed> placed);
+    void setBackground(const QColor& colour) override;
+    void forgetLabel(int index) override;
+    void forgetAllLabels() override;
+    // The window's size, pixel ratio and identity are kept between frames,
+    // as asking Qt for them costs more than a frame; Qt asks the strip to
+    // paint after every change of them.
+    void followWindow() override;
+    void draw(std::span<const Placed> placed) override;
 
     struct Window;
 

@@ -6,6 +6,7 @@
 
 #include "app/ButtonIcons.h"
 #include "app/HeadlineStrip.h"
+#include "app/LayerStrip.h"
 #include "app/ScrollPlan.h"
 #include "app/StripLayout.h"
 #include "app/UpdatedAtCaption.h"
@@ -80,9 +81,15 @@ frmmain::frmmain(const Settings& settings, const QString& programFolder, QWidget
 void frmmain::load() {
     Timer1.start();
     applyColours();
-    windowlayer::makeDockedStrip(this);
+    if (!showOnLayer()) {
+        windowlayer::makeDockedStrip(this);
+        // Stacked before its window exists: a change of stacking makes Qt build
+        // the window anew when it is shown, without what was set on it before.
+        applyStacking();
+        if (m_settings.readBoolean(keys::ReserveRows))
+            windowlayer::makePanel(this);
+    }
     applyLayout();
-    applyStacking();
     // A panel often starts after us and takes its room a moment later.
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, &frmmain::followScreen);
     workarea::onChange(this, [this] { applyLayout(); });
@@ -111,13 +118,37 @@ void frmmain::followScreen(QScreen* screen) {
     applyLayout();
 }
 
+bool frmmain::showOnLayer() {
+    std::unique_ptr<LayerStrip> layer =
+        LayerStrip::open({*this, *Picture1, *btnOption, *btnExit},
+                         twips::toPixelsTruncated(striplayout::kButtonSize), m_settings.stacking(),
+                         m_settings.readBoolean(keys::ReserveRows));
+    if (!layer)
+        return false;
+    m_layer = layer.get();
+    connect(m_layer, &LayerStrip::resized, this, &frmmain::applyLayout);
+    Picture1->drawOn(std::move(layer));
+    return true;
+}
+
 void frmmain::applyLayout() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect screenArea = screen->geometry();
-    const striplayout::Layout layout = striplayout::forScreen(screenArea, workarea::of(screen));
-    setGeometry(striplayout::windowPixels(layout, screenArea));
+    QRect screenArea = screen->geometry();
+    // A layer is as wide as its output and placed by the compositor.
+    if (m_layer)
+        screenArea.setWidth(m_layer->width(screenArea.width()));
+    // A strip that keeps its rows is in the work area's count itself.
+    const bool reserve = !m_layer && m_settings.readBoolean(keys::ReserveRows);
+    const striplayout::Layout layout =
+        striplayout::forScreen(screenArea, m_layer   ? screenArea
+                                           : reserve ? workarea::besideOtherPanels(screen)
+                                                     : workarea::of(screen));
+    const QRect place = striplayout::windowPixels(layout, screenArea);
+    setGeometry(place);
+    if (reserve)
+        windowlayer::reserveRowsBelow(this, place, screenArea, screen->devicePixelRatio());
     const int height = twips::toPixelsTruncated(layout.windowHeight);
     Picture1->setGeometry(0, 0, twips::toPixelsTruncated(layout.stripWidth), height);
     btnExit->move(twips::toPixelsTruncated(layout.exitLeft), 0);

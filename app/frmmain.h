@@ -11,6 +11,7 @@
 #include "app/ScrollTimer.h"
 
 class HeadlineStrip;
+class LayerStrip;
 class QToolButton;
 class QScreen;
 class Settings;
@@ -43,6 +44,9 @@ public:
 
     const HeadlineChain& chain() const { return m_chain; }
     HeadlineStrip* strip() const { return Picture1; }
+    // Whether the strip is a layer of the Wayland desktop, drawn by us,
+    // rather than this window, which then stays hidden.
+    bool drawnOnLayer() const { return m_layer != nullptr; }
     QToolButton* optionButton() const { return btnOption; }
     QToolButton* exitButton() const { return btnExit; }
     ScrollTimer& scrollTimer() { return Timer1; }
@@ -69,6 +73,8 @@ signals:
 
 private:
     void applyColours();
+    // Makes the strip a layer of the Wayland desktop where it offers one.
+    bool showOnLayer();
     void applyLayout();
     void applyStacking();
     void followScreen(QScreen* screen);
@@ -87,6 +93,7 @@ private:
     HeadlineStrip* Picture1;
     QToolButton* btnOption;
     QToolButton* btnExit;
+    LayerStrip* m_layer = nullptr;  // owned by the strip, which draws on it
     ScrollTimer Timer1;
     std::unique_ptr<frmoption> m_settingsWindow;
     bool m_pausedUnderPointer = false;

@@ -24,7 +24,9 @@ int main(int argc, char* argv[]) {
     if (const std::optional<int> exitCode = commandline::runWithoutWindow(argc, argv))
         return *exitCode;
 
-    // The strip places and stacks itself through X11; under Wayland it runs on XWayland.
+    // The windows place and stack themselves through X11; under Wayland they
+    // run on XWayland, and the strip is a layer of the desktop where the
+    // compositor offers one (see LayerStrip).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
@@ -50,6 +52,7 @@ int main(int argc, char* argv[]) {
     checkForUpdateAtStart(settings, folder);
     frmmain window(settings, folder);
     window.load();
-    window.show();
+    if (!window.drawnOnLayer())
+        window.show();
     return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "options/frmoption.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QEvent>
@@ -85,24 +86,24 @@ frmoption::frmoption(const Settings& settings, QWidget* ticker)
     setObjectName(QStringLiteral("frmoption"));
     setWindowTitle(QStringLiteral(" Settings"));
     setFont(calibri(9));
-    setFixedSize(designplace::rect(0, 0, 11295, 6495).size());
+    setFixedSize(designplace::rect(0, 0, 11295, 6855).size());
     windowlayer::keepOffTaskbar(this);
 
     auto* frame1 = placed(new QGroupBox(QStringLiteral("Feedlark Settings"), this), "Frame1", 120,
-                          120, 9735, 2895);
+                          120, 9735, 3255);
     buildSpeedRow(frame1);
     buildColourRows(frame1);
     buildPreview(frame1);
     buildSourceFrame();
 
     // The news sources in and out as OPML, beside their frame.
-    connect(button(this, "ImportOpml", QStringLiteral("Import OPML..."), 9960, 3360, 1215, 255),
+    connect(button(this, "ImportOpml", QStringLiteral("Import OPML..."), 9960, 3720, 1215, 255),
             &QPushButton::clicked, this, &frmoption::importOpmlClick);
-    connect(button(this, "ExportOpml", QStringLiteral("Export OPML..."), 9960, 3720, 1215, 255),
+    connect(button(this, "ExportOpml", QStringLiteral("Export OPML..."), 9960, 4080, 1215, 255),
             &QPushButton::clicked, this, &frmoption::exportOpmlClick);
-    connect(button(this, "Command5", QStringLiteral("Set to Defaults"), 9960, 5760, 1215, 255),
+    connect(button(this, "Command5", QStringLiteral("Set to Defaults"), 9960, 6120, 1215, 255),
             &QPushButton::clicked, this, &frmoption::defaultsClick);
-    connect(button(this, "Command3", QStringLiteral("OK"), 9960, 6120, 1215, 255),
+    connect(button(this, "Command3", QStringLiteral("OK"), 9960, 6480, 1215, 255),
             &QPushButton::clicked, this, &frmoption::okClick);
 
     connect(mnupop, &PopupMenu::settingsChosen, this, &frmoption::showModal);
@@ -139,6 +140,12 @@ void frmoption::buildColourRows(QWidget* frame) {
         placed(new QRadioButton(QStringLiteral("Keep Feedlark below all other windows"), frame),
                "Option1_1", 120, 2400, 3495, 375);
     Option1[0]->setChecked(true);
+
+    Check1 = placed(new QCheckBox(QStringLiteral("Keep the strip's rows free of other windows, "
+                                                 "as a panel does"),
+                                  frame),
+                    "Check1", 120, 2880, 9495, 255);
+    Check1->setChecked(true);
 }
 
 void frmoption::buildPreview(QWidget* frame) {
@@ -167,7 +174,7 @@ void frmoption::buildPreview(QWidget* frame) {
 }
 
 void frmoption::buildSourceFrame() {
-    auto* frame2 = placed(new QGroupBox(QStringLiteral("News Sources"), this), "Frame2", 120, 3120,
+    auto* frame2 = placed(new QGroupBox(QStringLiteral("News Sources"), this), "Frame2", 120, 3480,
                           9735, 3255);
     ListView1 = placed(new SourceList(m_settings, frame2), "ListView1", 240, 240, 9255, 1815);
     label(frame2, "Label6", QStringLiteral("Name of News Source:"), 240, 2160, 1815, 255);
@@ -190,6 +197,7 @@ void frmoption::load() {
     repeatTickerStacking();
     showHeadlineColour(Picture7->value());
     Option1[m_settings.read(keys::OptionsTopmostChoice) == "True" ? 0 : 1]->setChecked(true);
+    Check1->setChecked(m_settings.readBoolean(keys::ReserveRows));
     ListView1->fitColumns();
     ListView1->loadFromSettings();
 }
@@ -282,6 +290,7 @@ bool frmoption::eventFilter(QObject* watched, QEvent* event) {
 
 void frmoption::defaultsClick() {
     Option1[0]->setChecked(true);
+    Check1->setChecked(true);
     Picture6->setValue(kDefaultBackground);
     showBackground(kDefaultBackground);
     Picture7->setValue(kDefaultHeadline);
@@ -294,6 +303,7 @@ void frmoption::okClick() {
     m_settings.write(keys::OptionsHeadlineColour, std::to_string(Picture7->value()));
     m_settings.write(keys::OptionsLinkColour, std::to_string(Picture8->value()));
     m_settings.write(keys::OptionsTopmostChoice, Option1[0]->isChecked() ? "True" : "False");
+    m_settings.write(keys::ReserveRows, Check1->isChecked() ? "True" : "False");
     emit coloursSaved();
     // Lets the ticker repaint in its new colours for the moment before it ends.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

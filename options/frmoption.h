@@ -7,6 +7,7 @@
 #include <optional>
 
 class ColourSwatch;
+class QCheckBox;
 class PopupMenu;
 class QColorDialog;
 class QLabel;
@@ -17,11 +18,10 @@ class Settings;
 class SourceList;
 class SpeedTrack;
 
-// The settings window: the strip's colours, the scroll speed and the
-// stacking, with a preview of the strip, and the list of news sources. It
-// reads the settings file once, at load; the speed buttons write at once,
-// everything else is written by "OK", which restarts the program. It also
-// owns the ticker's pop-up menu.
+// The settings window: the strip's colours, the scroll speed, the stacking
+// and whether the strip keeps its rows, with a preview of the strip, and the list of news sources.
+// It reads the settings file once, at load; the speed buttons write at once, everything else is
+// written by "OK", which restarts the program. It also owns the ticker's pop-up menu.
 //
 // The controls carry their design names as object names ("Command3" is OK).
 class frmoption : public QDialog {
@@ -80,6 +80,7 @@ private:
     ColourSwatch* Picture7;
     ColourSwatch* Picture8;
     std::array<QRadioButton*, 2> Option1{};
+    QCheckBox* Check1 = nullptr;  // the strip keeps its rows
     QWidget* Picture3;
     QWidget* Picture5;
     QLabel* Picture4;

@@ -15,6 +15,13 @@ xcb_window_t rootWindow(xcb_connection_t* connection) {
     return screen ? screen->root : xcb_window_t(XCB_NONE);
 }
 
+QSize desktopSize(xcb_connection_t* connection) {
+    // The setup's size is the one at connection time; the desktop may have grown since.
+    const ReplyPointer<xcb_get_geometry_reply_t> reply(xcb_get_geometry_reply(
+        connection, xcb_get_geometry(connection, rootWindow(connection)), nullptr));
+    return reply ? QSize(reply->width, reply->height) : QSize();
+}
+
 xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
     const auto cookie = xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name);
     const ReplyPointer<xcb_intern_atom_reply_t> reply(

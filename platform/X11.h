@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <QSize>
 #include <cstdlib>
 #include <memory>
 
@@ -13,6 +14,8 @@ namespace x11 {
 xcb_connection_t* connection();
 // The first screen's root window, or XCB_NONE.
 xcb_window_t rootWindow(xcb_connection_t* connection);
+// The size of the whole desktop (the root window) in native pixels now.
+QSize desktopSize(xcb_connection_t* connection);
 // The atom of `name`, asked of the X server; XCB_ATOM_NONE if it does not answer.
 xcb_atom_t atom(xcb_connection_t* connection, const char* name);
 

@@ -32,6 +32,9 @@ inline constexpr SettingKey OptionsTopmostChoice{"Load", "top", "True"};
 inline constexpr SettingKey Version{"Load", "version", "1.0"};
 inline constexpr SettingKey Topmost{"Load", "top", "False"};
 inline constexpr SettingKey CurrentSource{"Load", "feed", "1"};
+// Whether the strip keeps its rows to itself, as a panel does: windows are
+// maximised above it and none is placed over it.
+inline constexpr SettingKey ReserveRows{"Load", "reserve", "True"};
 // Minutes between downloads of the current source while the ticker runs.
 inline constexpr SettingKey RefreshMinutes{"Load", "refresh", "30"};
 // Whether the chain stands still while the pointer is on the strip.

@@ -171,18 +171,24 @@ class Desktop:
     def root_size(self):
         return sum(w for w, _ in self.monitors), max(h for _, h in self.monitors)
 
-    def start_panel(self):
+    def start_panel(self, work_area_height=None):
+        """Starts the panel and waits for the work area to be `work_area_height`
+        high (by default what the panel alone leaves)."""
         self.panel = self._spawn("tint2", ["tint2", "-c", os.path.join(self.folder, "tint2rc")])
         # The panel claims its room a moment after it appears.
-        expected = (0, 0, self.root_size()[0], self.monitors[0][1] - PANEL_HEIGHT)
+        height = self.monitors[0][1] - PANEL_HEIGHT if work_area_height is None else work_area_height
+        expected = (0, 0, self.root_size()[0], height)
         if not wait_until(lambda: self.work_area() == expected):
             raise RuntimeError("the panel never reserved its room: work area %s" % (self.work_area(),))
 
-    def stop_panel(self):
+    def stop_panel(self, work_area_height=None):
+        """Ends the panel and waits for the work area to be `work_area_height`
+        high (by default the whole screen)."""
         self.panel.terminate()
         self.panel.wait(5)
         self.processes.remove(self.panel)
-        if not wait_until(lambda: self.work_area() == (0, 0) + self.root_size()):
+        height = self.root_size()[1] if work_area_height is None else work_area_height
+        if not wait_until(lambda: self.work_area() == (0, 0, self.root_size()[0], height)):
             raise RuntimeError("the work area did not grow back: %s" % (self.work_area(),))
 
     def stop(self):
@@ -249,6 +255,19 @@ class Desktop:
         out = self.run(["xdotool", "getwindowgeometry", "--shell", window]).stdout
         values = dict(line.split("=", 1) for line in out.split())
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def cardinals(self, window, name):
+        """The numbers of a CARDINAL property of a window ("root" for the root
+        window), or None when it has none."""
+        where = ["-root"] if window == "root" else ["-id", window]
+        out = self.run(["xprop"] + where + [name], check=False).stdout
+        if "=" not in out:
+            return None
+        return [int(v) for v in out.split("=", 1)[1].split(",")]
+
+    def window_types(self, window):
+        out = self.run(["xprop", "-id", window, "_NET_WM_WINDOW_TYPE"], check=False).stdout
+        return [v.strip() for v in out.split("=", 1)[1].split(",")] if "=" in out else []
 
     def window_states(self, window):
         return self.run(["xprop", "-id", window, "_NET_WM_STATE"], check=False).stdout

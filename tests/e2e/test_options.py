@@ -139,8 +139,8 @@ class OptionsOnDesktop(unittest.TestCase):
         self.assertTrue(wait_until(lambda: self.strip_band() != moving, 3), "the running strip did not follow")
 
         old_pid = self.process.pid
-        self.click_at(window, 9960, 5760, 1215, 255)  # Set to Defaults
-        self.click_at(window, 9960, 6120, 1215, 255)  # OK
+        self.click_at(window, 9960, 6120, 1215, 255)  # Set to Defaults
+        self.click_at(window, 9960, 6480, 1215, 255)  # OK
         self.assertEqual(self.process.wait(10), 0, "the program did not end")
         new_strip = self.desktop.find_window("Feedlark")
         self.assertIsNotNone(new_strip, "no new instance appeared")

@@ -86,13 +86,18 @@ class TickerOnDesktop(unittest.TestCase):
         return self.desktop.run(["xdotool", "getactivewindow"], check=False).stdout.strip()
 
     def test_strip_follows_the_work_area(self):
-        window = self.start(rss("World News", TEN_HEADLINES))
-        self.desktop.stop_panel()
-        self.assertTrue(wait_until(lambda: self.desktop.geometry(window)[1] == SCREEN_HEIGHT - STRIP_HEIGHT, 5),
-                        "the strip stayed where the panel was")
-        self.desktop.start_panel()
-        self.assertTrue(wait_until(lambda: self.desktop.geometry(window)[1] == STRIP_TOP, 5),
-                        "the strip stayed behind the panel")
+        # A strip that keeps its rows counts in the work area itself.
+        for reserve, own_rows in (("True", STRIP_HEIGHT), ("False", 0)):
+            with self.subTest(reserve=reserve):
+                window = self.start(rss("World News", TEN_HEADLINES), f"[Load]\nreserve={reserve}\n")
+                self.desktop.stop_panel(SCREEN_HEIGHT - own_rows)
+                self.assertTrue(wait_until(lambda: self.desktop.geometry(window)[1] == SCREEN_HEIGHT - STRIP_HEIGHT, 5),
+                                "the strip stayed where the panel was")
+                self.desktop.start_panel(SCREEN_HEIGHT - PANEL_HEIGHT - own_rows)
+                self.assertTrue(wait_until(lambda: self.desktop.geometry(window)[1] == STRIP_TOP, 5),
+                                "the strip stayed behind the panel")
+                stop_program(self.process)
+                self.assertTrue(wait_until(lambda: not self.desktop.find_window("Feedlark", timeout=0.1), 5))
 
     def test_stacking_follows_the_top_setting(self):
         for top, above in (("", False), ("top=True\n", True), ("top=1\n", True), ("top=False\n", False)):

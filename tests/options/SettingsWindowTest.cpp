@@ -4,6 +4,7 @@
 
 #include "tests/support/QtPrinting.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -70,7 +71,9 @@ protected:
 };
 
 TEST_F(SettingsWindow, LoadsWhatTheFileHolds) {
-    load("[Settings]\r\nspeed=40\r\n1=255\r\n2=65280\r\n3=16711680\r\n[Load]\r\ntop=False\r\n");
+    load(
+        "[Settings]\r\nspeed=40\r\n1=255\r\n2=65280\r\n3=16711680\r\n[Load]\r\ntop=False\r\n"
+        "reserve=False\r\n");
     EXPECT_EQ(knob(), 1920);
     EXPECT_EQ(swatch("Picture6"), 255);
     EXPECT_EQ(swatch("Picture7"), 65280);
@@ -79,12 +82,13 @@ TEST_F(SettingsWindow, LoadsWhatTheFileHolds) {
     EXPECT_EQ(textColour("NT_0"), QColor(0, 255, 0));
     EXPECT_EQ(textColour("NT_1"), QColor(0, 255, 0));
     EXPECT_FALSE(aboveChosen());
+    EXPECT_FALSE(control<QCheckBox>("Check1")->isChecked());
 }
 
 TEST_F(SettingsWindow, MissingOrUnreadableValuesShowTheWindowsDefaults) {
     for (const QByteArray& file :
          {QByteArray(), QByteArray("[Settings]\r\nspeed=fast\r\n1=blue\r\n2=\r\n3=1e3\r\n"
-                                   "[Load]\r\ntop=yes\r\n")}) {
+                                   "[Load]\r\ntop=yes\r\nreserve=yes\r\n")}) {
         SCOPED_TRACE(file.toStdString());
         TempFolder own;
         frmoption fresh{own.settings()};
@@ -95,6 +99,7 @@ TEST_F(SettingsWindow, MissingOrUnreadableValuesShowTheWindowsDefaults) {
             EXPECT_EQ(fresh.findChild<ColourSwatch*>(name)->value(), 0) << name;
         // Only the exact text "True" chooses "above"; a missing key reads as "True".
         EXPECT_EQ(fresh.findChild<QRadioButton*>("Option1_0")->isChecked(), file.isEmpty());
+        EXPECT_TRUE(fresh.findChild<QCheckBox*>("Check1")->isChecked());
     }
 }
 
@@ -136,7 +141,9 @@ TEST_F(SettingsWindow, KnobFromASpeedOffTheTrackIsHeldToIt) {
 }
 
 TEST_F(SettingsWindow, DefaultsThenOkWriteTheDefaultsAndRestart) {
-    load("[Settings]\r\n1=255\r\n2=255\r\n3=255\r\nspeed=40\r\n[Load]\r\ntop=False\r\n");
+    load(
+        "[Settings]\r\n1=255\r\n2=255\r\n3=255\r\nspeed=40\r\n[Load]\r\ntop=False\r\n"
+        "reserve=False\r\n");
     click("Command5");
     EXPECT_TRUE(steps.empty()) << "defaults reach the file only through OK";
     EXPECT_EQ(stored("Settings", "1"), "255");
@@ -148,16 +155,18 @@ TEST_F(SettingsWindow, DefaultsThenOkWriteTheDefaultsAndRestart) {
     EXPECT_EQ(stored("Settings", "2"), "-2147483643");
     EXPECT_EQ(stored("Settings", "3"), "16765864");
     EXPECT_EQ(stored("Load", "top"), "True");
+    EXPECT_EQ(stored("Load", "reserve"), "True");
     EXPECT_EQ(stored("Settings", "speed"), "40");
     EXPECT_EQ(steps, (std::vector<std::string>{"colours shown", "restart", "end"}));
 }
 
-TEST_F(SettingsWindow, OkWritesTheSwatchesAndTheStackingChoice) {
+TEST_F(SettingsWindow, OkWritesTheSwatchesTheStackingAndTheReservation) {
     load("");
     control<QRadioButton>("Option1_1")->click();
+    control<QCheckBox>("Check1")->click();
     click("Command3");
     EXPECT_EQ(folder.read("settings.dat"),
-              "[Settings]\r\n1=0\r\n2=0\r\n3=0\r\n[Load]\r\ntop=False\r\n");
+              "[Settings]\r\n1=0\r\n2=0\r\n3=0\r\n[Load]\r\ntop=False\r\nreserve=False\r\n");
     EXPECT_EQ(steps, (std::vector<std::string>{"colours shown", "restart", "end"}));
 }
 
@@ -250,11 +259,13 @@ TEST_F(SettingsWindow, LoadRepeatsTheTickersOwnStacking) {
 
 TEST_F(SettingsWindow, HasItsCaptionBorderAndDesignPlaces) {
     EXPECT_EQ(window.windowTitle(), " Settings");
-    EXPECT_EQ(window.size(), QSize(753, 433));
+    // The design, 24 pixels taller for the row that keeps the strip's place.
+    EXPECT_EQ(window.size(), QSize(753, 457));
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowSystemMenuHint));
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
-    EXPECT_EQ(control("Command3")->geometry(), QRect(664, 408, 81, 17));
+    EXPECT_EQ(control("Command3")->geometry(), QRect(664, 432, 81, 17));
+    EXPECT_EQ(control("Check1")->geometry(), QRect(8, 192, 633, 17));
     EXPECT_EQ(control("Picture1")->geometry(), QRect(24, 32, 273, 17));
     EXPECT_EQ(control("ListView1")->geometry(), QRect(16, 16, 617, 121));
     EXPECT_FALSE(control("Label8")->isVisibleTo(&window));

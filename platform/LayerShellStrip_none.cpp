@@ -1,0 +1,24 @@
+#include "platform/LayerShellStrip.h"
+
+// Built without libwayland: the strip goes through the window system Qt uses.
+struct LayerShellStrip::Connection {};
+
+std::unique_ptr<LayerShellStrip> LayerShellStrip::open(int, Layer, bool) {
+    return nullptr;
+}
+
+LayerShellStrip::LayerShellStrip(std::unique_ptr<Connection> connection)
+    : m_connection(std::move(connection)) {}
+LayerShellStrip::~LayerShellStrip() = default;
+
+QSize LayerShellStrip::size() const {
+    return {};
+}
+
+int LayerShellStrip::scale() const {
+    return 1;
+}
+
+void LayerShellStrip::setPainter(std::function<void(QImage&)>) {}
+
+void LayerShellStrip::update() {}

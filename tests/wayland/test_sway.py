@@ -1,0 +1,163 @@
+"""The strip as a layer of a Wayland desktop (headless sway): it keeps its
+rows directly above the bar, windows keep clear of it, it scrolls, hover and
+click work through the compositor's pointer, the menu and the settings window
+open through XWayland, and [Load] top picks the layer."""
+
+import os
+import shutil
+import subprocess
+import sys
+import time
+import unittest
+
+from sway import BAR_COLOUR, BAR_HEIGHT, HEIGHT, WIDTH, Pointer, Sway, have_sway
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from desktop import is_dark, program_folder, replace_file, rss, stop_program, wait_until  # noqa: E402
+
+STRIP_COLOUR = (36, 138, 200)
+STRIP_HEIGHT = 16
+OPTION_BUTTON_X = 1240  # the middle of the options button, 16 pixels left of the exit button
+HEADLINES = [(f"Headline number {n} of the test feed", "https://example.com/a?b=1&amp;c=2") for n in range(1, 11)]
+SETTINGS = "[Settings]\n2=0\n3=255\n"
+
+
+def is_reddish(pixel):
+    return pixel[0] > 150 and pixel[1] < 100 and pixel[2] < 100
+
+
+def rows_of(shot, colour, x=5):
+    return [y for y, pixel in enumerate(shot.column(x)) if pixel == colour]
+
+
+class StripOnSway(unittest.TestCase):
+    def setUp(self):
+        if not have_sway():
+            self.skipTest("sway, grim, XWayland or setpriv is not installed")
+        self.sway = Sway()
+        self.sway.start()
+        self.addCleanup(self.sway.stop)
+
+    def start(self, settings=SETTINGS):
+        executable = program_folder(rss("World News", HEADLINES), settings)
+        self.folder = os.path.dirname(executable)
+        self.addCleanup(shutil.rmtree, self.folder, True)
+        self.process = self.sway.start_program(executable)
+        self.addCleanup(stop_program, self.process)
+        rows = wait_until(lambda: rows_of(self.sway.screenshot(), STRIP_COLOUR), 15)
+        self.assertTrue(rows, "the strip did not appear\n" + self.sway.log())
+        self.strip_top = rows[0]
+        return rows
+
+    def strip_band(self):
+        return self.sway.screenshot().row(self.strip_top + 8, 0, WIDTH - 60)
+
+    def x11_window(self, *args):
+        """An ordinary X11 window of another program, through XWayland."""
+        window = subprocess.Popen(["xmessage", "-bg", "#00ff00"] + list(args) + ["another program"],
+                                  env=self.sway.env())
+        self.addCleanup(window.wait)
+        self.addCleanup(window.terminate)
+        self.assertTrue(wait_until(lambda: any(name == "xmessage" for name, _ in self.sway.windows()), 10))
+        return window
+
+    def test_strip_sits_directly_above_the_bar_and_windows_keep_clear(self):
+        rows = self.start()
+        self.assertEqual(rows, list(range(rows[0], rows[0] + STRIP_HEIGHT)), "the strip is not one band")
+        shot = self.sway.screenshot("/tmp/feedlark-sway-strip.png" if os.environ.get("FEEDLARK_KEEP_SHOTS") else None)
+        bar = rows_of(shot, BAR_COLOUR)
+        # sway may stack the strip above or below its bar; together they fill the bottom, with no gap.
+        self.assertEqual(sorted(rows + bar), list(range(HEIGHT - BAR_HEIGHT - STRIP_HEIGHT, HEIGHT)))
+        self.assertTrue(wait_until(lambda: self.sway.usable_height() == HEIGHT - BAR_HEIGHT - STRIP_HEIGHT, 5),
+                        f"usable height {self.sway.usable_height()}")
+        self.assertEqual(shot.pixel(WIDTH - 1, rows[0]), STRIP_COLOUR, "the strip is not as wide as the output")
+        # The strip is no window: nothing of it in sway's tree.
+        self.assertEqual([name for name, _ in self.sway.windows()], [])
+
+        self.x11_window()
+        time.sleep(0.5)
+        (name, rect), = self.sway.windows()
+        self.assertLessEqual(rect["y"] + rect["height"], HEIGHT - BAR_HEIGHT - STRIP_HEIGHT)
+        self.assertEqual(rows_of(self.sway.screenshot(), STRIP_COLOUR), rows)
+
+    def test_reserve_false_keeps_no_rows(self):
+        rows = self.start(SETTINGS + "[Load]\nreserve=False\n")
+        self.assertEqual(len(rows), STRIP_HEIGHT)
+        time.sleep(0.5)
+        self.assertEqual(self.sway.usable_height(), HEIGHT - BAR_HEIGHT)
+
+    def test_scroll_hover_and_click(self):
+        self.start()
+        first = self.strip_band()
+        self.assertTrue(wait_until(lambda: self.strip_band() != first, 5), "the strip never changed")
+        settings = os.path.join(self.folder, "settings.dat")
+        replace_file(settings, SETTINGS.replace("\n", "\r\n") + "speed=80\r\n")
+        text_columns = lambda: [x for x, p in enumerate(self.strip_band()) if is_dark(p)]
+        self.assertTrue(wait_until(lambda: (lambda c: c and c[-1] - c[0] > 700)(text_columns()), 20),
+                        "the headlines never ran into view")
+        replace_file(settings, SETTINGS.replace("\n", "\r\n") + "speed=0\r\n")
+        time.sleep(0.5)
+        x = text_columns()[-1] - 30
+        pointer = Pointer(self.sway)
+        self.addCleanup(pointer.close)
+        pointer.move(x, self.strip_top + 8)
+        self.assertTrue(wait_until(lambda: any(is_reddish(p) for p in self.strip_band()[x - 120:x + 120]), 5),
+                        "the headline under the pointer did not take the link colour")
+        pointer.click()
+        self.assertTrue(wait_until(self.sway.opened_urls, 5), "no link was opened")
+        time.sleep(0.5)
+        self.assertEqual(self.sway.opened_urls(), ["https://example.com/a?b=1&c=2"])
+
+    def test_menu_and_settings_window_open(self):
+        self.start()
+        pointer = Pointer(self.sway)
+        self.addCleanup(pointer.close)
+        before = self.sway.screenshot()
+        pointer.move(OPTION_BUTTON_X, self.strip_top + 8)
+        pointer.click()
+
+        def menu():
+            """The rectangle of what changed above the strip: the menu."""
+            shot = self.sway.screenshot()
+            changed = [(x, y) for y in range(0, self.strip_top, 4) for x in range(0, WIDTH, 8)
+                       if shot.pixel(x, y) != before.pixel(x, y)]
+            if not changed:
+                return None
+            xs, ys = [x for x, _ in changed], [y for _, y in changed]
+            return min(xs), min(ys), max(xs), max(ys)
+        box = wait_until(menu, 10)
+        self.assertIsNotNone(box, "no menu opened")
+        left, top, right, bottom = box
+        if os.environ.get("FEEDLARK_KEEP_SHOTS"):
+            self.sway.screenshot("/tmp/feedlark-sway-menu.png")
+        # At the button: upwards from the strip, over the button's column (kept on the output).
+        self.assertLessEqual(left, OPTION_BUTTON_X, f"menu at {box}")
+        self.assertGreaterEqual(right, OPTION_BUTTON_X, f"menu at {box}")
+        self.assertGreater(bottom, self.strip_top - 60, f"menu at {box}")
+        # Its first entry is "Settings".
+        pointer.move(left + 30, top + 10)
+        pointer.click()
+        self.assertTrue(wait_until(lambda: any(name == " Settings" for name, _ in self.sway.windows()), 10),
+                        f"windows: {self.sway.windows()}")
+        if os.environ.get("FEEDLARK_KEEP_SHOTS"):
+            self.sway.screenshot("/tmp/feedlark-sway-settings.png")
+
+    def test_top_picks_the_layer(self):
+        for top, above in (("True", True), ("False", False)):
+            with self.subTest(top=top):
+                self.start(SETTINGS + f"[Load]\ntop={top}\n")
+                window = self.x11_window()
+                # A floating window moved over the strip and the bar.
+                self.sway.run(["swaymsg", '[title="xmessage"] floating enable, resize set 1280 300, '
+                               f'move absolute position 0 {HEIGHT - 200}'])
+                time.sleep(0.5)
+                pixel = self.sway.screenshot().pixel(5, self.strip_top + 8)
+                self.assertEqual(pixel == STRIP_COLOUR, above, f"pixel {pixel}")
+                window.terminate()
+                window.wait()
+                stop_program(self.process)
+                self.assertTrue(wait_until(lambda: not rows_of(self.sway.screenshot(), STRIP_COLOUR), 5))
+
+
+if __name__ == "__main__":
+    unittest.main()
