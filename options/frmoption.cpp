@@ -144,8 +144,10 @@ void frmoption::buildColourRows(QWidget* frame) {
     Check1 = placed(new QCheckBox(QStringLiteral("Keep the strip's rows free of other windows, "
                                                  "as a panel does"),
                                   frame),
-                    "Check1", 120, 2880, 9495, 255);
+                    "Check1", 120, 2880, 5760, 255);
     Check1->setChecked(true);
+    Check2 = placed(new QCheckBox(QStringLiteral("Pause the strip under the pointer"), frame),
+                    "Check2", 6000, 2880, 3495, 255);
 }
 
 void frmoption::buildPreview(QWidget* frame) {
@@ -198,6 +200,7 @@ void frmoption::load() {
     showHeadlineColour(Picture7->value());
     Option1[m_settings.read(keys::OptionsTopmostChoice) == "True" ? 0 : 1]->setChecked(true);
     Check1->setChecked(m_settings.readBoolean(keys::ReserveRows));
+    Check2->setChecked(m_settings.readBoolean(keys::PauseUnderPointer));
     ListView1->fitColumns();
     ListView1->loadFromSettings();
 }
@@ -291,6 +294,7 @@ bool frmoption::eventFilter(QObject* watched, QEvent* event) {
 void frmoption::defaultsClick() {
     Option1[0]->setChecked(true);
     Check1->setChecked(true);
+    Check2->setChecked(false);
     Picture6->setValue(kDefaultBackground);
     showBackground(kDefaultBackground);
     Picture7->setValue(kDefaultHeadline);
@@ -304,6 +308,7 @@ void frmoption::okClick() {
     m_settings.write(keys::OptionsLinkColour, std::to_string(Picture8->value()));
     m_settings.write(keys::OptionsTopmostChoice, Option1[0]->isChecked() ? "True" : "False");
     m_settings.write(keys::ReserveRows, Check1->isChecked() ? "True" : "False");
+    m_settings.write(keys::PauseUnderPointer, Check2->isChecked() ? "True" : "False");
     emit coloursSaved();
     // Lets the ticker repaint in its new colours for the moment before it ends.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -386,9 +391,9 @@ void frmoption::exportOpmlClick() {
     const QList<newssources::Source> sources = ListView1->sources();
     const QByteArray document = opmlfile::write(sources);
     const QString name = QFileInfo(*path).fileName();
-    if (!filereplace::replaceWith(QFile::encodeName(*path).toStdString(),
-                                  {std::string_view(document.constData(),
-                                                    std::size_t(document.size()))}))
+    if (!filereplace::replaceWith(
+            QFile::encodeName(*path).toStdString(),
+            {std::string_view(document.constData(), std::size_t(document.size()))}))
         showSourceMessage(QStringLiteral("%1 could not be written.").arg(name));
     else
         showSourceMessage(QStringLiteral("Exported %1 news source%2 to %3.")

@@ -81,6 +81,7 @@ private:
     ColourSwatch* Picture8;
     std::array<QRadioButton*, 2> Option1{};
     QCheckBox* Check1 = nullptr;  // the strip keeps its rows
+    QCheckBox* Check2 = nullptr;  // the strip stands still under the pointer
     QWidget* Picture3;
     QWidget* Picture5;
     QLabel* Picture4;

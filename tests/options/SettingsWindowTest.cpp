@@ -73,7 +73,7 @@ protected:
 TEST_F(SettingsWindow, LoadsWhatTheFileHolds) {
     load(
         "[Settings]\r\nspeed=40\r\n1=255\r\n2=65280\r\n3=16711680\r\n[Load]\r\ntop=False\r\n"
-        "reserve=False\r\n");
+        "reserve=False\r\npause=True\r\n");
     EXPECT_EQ(knob(), 1920);
     EXPECT_EQ(swatch("Picture6"), 255);
     EXPECT_EQ(swatch("Picture7"), 65280);
@@ -83,6 +83,7 @@ TEST_F(SettingsWindow, LoadsWhatTheFileHolds) {
     EXPECT_EQ(textColour("NT_1"), QColor(0, 255, 0));
     EXPECT_FALSE(aboveChosen());
     EXPECT_FALSE(control<QCheckBox>("Check1")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>("Check2")->isChecked());
 }
 
 TEST_F(SettingsWindow, MissingOrUnreadableValuesShowTheWindowsDefaults) {
@@ -100,6 +101,7 @@ TEST_F(SettingsWindow, MissingOrUnreadableValuesShowTheWindowsDefaults) {
         // Only the exact text "True" chooses "above"; a missing key reads as "True".
         EXPECT_EQ(fresh.findChild<QRadioButton*>("Option1_0")->isChecked(), file.isEmpty());
         EXPECT_TRUE(fresh.findChild<QCheckBox*>("Check1")->isChecked());
+        EXPECT_FALSE(fresh.findChild<QCheckBox*>("Check2")->isChecked());
     }
 }
 
@@ -156,17 +158,20 @@ TEST_F(SettingsWindow, DefaultsThenOkWriteTheDefaultsAndRestart) {
     EXPECT_EQ(stored("Settings", "3"), "16765864");
     EXPECT_EQ(stored("Load", "top"), "True");
     EXPECT_EQ(stored("Load", "reserve"), "True");
+    EXPECT_EQ(stored("Load", "pause"), "False");
     EXPECT_EQ(stored("Settings", "speed"), "40");
     EXPECT_EQ(steps, (std::vector<std::string>{"colours shown", "restart", "end"}));
 }
 
-TEST_F(SettingsWindow, OkWritesTheSwatchesTheStackingAndTheReservation) {
+TEST_F(SettingsWindow, OkWritesTheSwatchesTheStackingTheReservationAndThePause) {
     load("");
     control<QRadioButton>("Option1_1")->click();
     control<QCheckBox>("Check1")->click();
+    control<QCheckBox>("Check2")->click();
     click("Command3");
     EXPECT_EQ(folder.read("settings.dat"),
-              "[Settings]\r\n1=0\r\n2=0\r\n3=0\r\n[Load]\r\ntop=False\r\nreserve=False\r\n");
+              "[Settings]\r\n1=0\r\n2=0\r\n3=0\r\n[Load]\r\ntop=False\r\n"
+              "reserve=False\r\npause=True\r\n");
     EXPECT_EQ(steps, (std::vector<std::string>{"colours shown", "restart", "end"}));
 }
 
@@ -265,7 +270,8 @@ TEST_F(SettingsWindow, HasItsCaptionBorderAndDesignPlaces) {
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowSystemMenuHint));
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
     EXPECT_EQ(control("Command3")->geometry(), QRect(664, 432, 81, 17));
-    EXPECT_EQ(control("Check1")->geometry(), QRect(8, 192, 633, 17));
+    EXPECT_EQ(control("Check1")->geometry(), QRect(8, 192, 384, 17));
+    EXPECT_EQ(control("Check2")->geometry(), QRect(400, 192, 233, 17));
     EXPECT_EQ(control("Picture1")->geometry(), QRect(24, 32, 273, 17));
     EXPECT_EQ(control("ListView1")->geometry(), QRect(16, 16, 617, 121));
     EXPECT_FALSE(control("Label8")->isVisibleTo(&window));
