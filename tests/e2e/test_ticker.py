@@ -148,11 +148,22 @@ class TickerOnDesktop(unittest.TestCase):
     def test_hover_and_click_on_a_headline(self):
         self.start(rss("World News", TEN_HEADLINES))
         columns = self.stop_scrolling_with_headlines_in_view()
-        x = columns[-1] - 30  # inside the rightmost headline in view
+        # The labels in view, rightmost first: runs of text more than a word space apart.
+        labels = []
+        for column in columns:
+            if labels and column - labels[-1][1] <= 15:
+                labels[-1][1] = column
+            else:
+                labels.append([column, column])
         self.desktop.clear_opened_urls()
-        self.desktop.move_pointer(x, STRIP_TOP + 8)
-        self.assertTrue(wait_until(lambda: any(is_reddish(p) for p in self.strip_band()[x - 120:x + 120]), 5),
-                        "the headline under the pointer did not take the link colour")
+        reddish_near = lambda x: any(is_reddish(p) for p in self.strip_band()[x - 120:x + 120])
+        for left, right in reversed(labels):
+            x = max(left, right - 30)  # inside the label, which may be the "Updated at" one
+            self.desktop.move_pointer(x, STRIP_TOP + 8)
+            if wait_until(lambda: reddish_near(x), 2):
+                break
+        else:
+            self.fail("no headline under the pointer took the link colour")
         self.desktop.click()
         self.assertTrue(wait_until(lambda: self.desktop.opened_urls(), 5), "no link was opened")
         time.sleep(0.5)
