@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <span>
 
 #include "platform/WindowLayer.h"
@@ -35,7 +37,10 @@ void addSkipStatesBeforeMapping(QWidget* window) {
     xcb_flush(connection);
 }
 
-void askSkipStatesOfWindowManager(QWidget* window) {
+// Asks the window manager for a change of a mapped window's `type` property,
+// as the window specification has clients do: a message to the root window.
+void askWindowManager(QWidget* window, const char* type,
+                      const std::function<std::array<std::uint32_t, 5>(xcb_connection_t*)>& data) {
     xcb_connection_t* connection = x11::connection();
     const xcb_window_t root = connection ? x11::rootWindow(connection) : xcb_window_t(XCB_NONE);
     if (root == XCB_NONE)
@@ -44,15 +49,23 @@ void askSkipStatesOfWindowManager(QWidget* window) {
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = static_cast<xcb_window_t>(window->winId());
-    message.type = x11::atom(connection, "_NET_WM_STATE");
-    message.data.data32[0] = 1;  // add
-    message.data.data32[1] = x11::atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
-    message.data.data32[2] = x11::atom(connection, "_NET_WM_STATE_SKIP_PAGER");
-    message.data.data32[3] = 1;  // from an application
+    message.type = x11::atom(connection, type);
+    const std::array<std::uint32_t, 5> words = data(connection);
+    std::copy(words.begin(), words.end(), message.data.data32);
     xcb_send_event(connection, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
+}
+
+void askSkipStatesOfWindowManager(QWidget* window) {
+    askWindowManager(window, "_NET_WM_STATE", [](xcb_connection_t* connection) {
+        return std::array<std::uint32_t, 5>{1,  // add
+                                            x11::atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                            x11::atom(connection, "_NET_WM_STATE_SKIP_PAGER"),
+                                            1,  // from an application
+                                            0};
+    });
 }
 
 // All virtual desktops, as _NET_WM_DESKTOP names them.
@@ -70,21 +83,9 @@ void setEveryDesktopBeforeMapping(QWidget* window) {
 }
 
 void askEveryDesktopOfWindowManager(QWidget* window) {
-    xcb_connection_t* connection = x11::connection();
-    const xcb_window_t root = connection ? x11::rootWindow(connection) : xcb_window_t(XCB_NONE);
-    if (root == XCB_NONE)
-        return;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = static_cast<xcb_window_t>(window->winId());
-    message.type = x11::atom(connection, "_NET_WM_DESKTOP");
-    message.data.data32[0] = kEveryDesktop;
-    message.data.data32[1] = 1;  // from an application
-    xcb_send_event(connection, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
+    askWindowManager(window, "_NET_WM_DESKTOP", [](xcb_connection_t*) {
+        return std::array<std::uint32_t, 5>{kEveryDesktop, 1 /* from an application */, 0, 0, 0};
+    });
 }
 
 // A widget is told it is shown just before its window is mapped.
