@@ -8,8 +8,8 @@ virtual desktop of bench/measure-running.py for comparison in one run.
     bench/measure-sway.py PATH/TO/Feedlark [seconds] [speed]
 """
 
-import importlib.util
 import os
+import runpy
 import shutil
 import subprocess
 import sys
@@ -21,10 +21,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from desktop import Desktop, program_folder, rss  # noqa: E402
 from sway import Sway  # noqa: E402
 
-spec = importlib.util.spec_from_file_location("running", os.path.join(HERE, "measure-running.py"))
-running = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(running)
-cpu_seconds = running.cpu_seconds
+# The CPU count of measure-running.py, whose name is no module name.
+cpu_seconds = runpy.run_path(os.path.join(HERE, "measure-running.py"))["cpu_seconds"]
 
 
 def child_named(parent, name):

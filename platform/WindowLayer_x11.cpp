@@ -38,7 +38,7 @@ void addSkipStatesBeforeMapping(QWidget* window) {
 }
 
 // Asks the window manager for a change of a mapped window's `type` property,
-// as the window specification has clients do: a message to the root window.
+// as EWMH window managers expect of clients: a message to the root window.
 void askWindowManager(QWidget* window, const char* type,
                       const std::function<std::array<std::uint32_t, 5>(xcb_connection_t*)>& data) {
     xcb_connection_t* connection = x11::connection();
