@@ -13,6 +13,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 
 SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 800
 PANEL_HEIGHT = 30
@@ -428,3 +429,16 @@ def rss(title, items, link="https://example.com/"):
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv))
+
+
+class ProgramOnDesktop(unittest.TestCase):
+    """A test on a fresh desktop with a fresh program folder of one headline;
+    self.executable is the program's copy there, self.folder its folder."""
+
+    def setUp(self):
+        self.desktop = Desktop()
+        self.desktop.start()
+        self.addCleanup(self.desktop.stop)
+        self.executable = program_folder(rss("World", [("A headline", "https://example.com/")]))
+        self.folder = os.path.dirname(self.executable)
+        self.addCleanup(shutil.rmtree, self.folder, True)

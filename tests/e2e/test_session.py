@@ -6,7 +6,7 @@ import shutil
 import time
 import unittest
 
-from desktop import (PANEL_HEIGHT, STRIP_HEIGHT, Desktop, program_folder, replace_file, rss, stop_program,
+from desktop import (PANEL_HEIGHT, STRIP_HEIGHT, Desktop, ProgramOnDesktop, program_folder, replace_file, rss, stop_program,
                      wait_until)
 from scripted_server import ScriptedServer
 
@@ -16,15 +16,7 @@ def news(title, link, count=8):
     return rss(title, [(f"{title} headline number {n}", link) for n in range(count)], link)
 
 
-class OneStripPerFolder(unittest.TestCase):
-    def setUp(self):
-        self.desktop = Desktop()
-        self.desktop.start()
-        self.addCleanup(self.desktop.stop)
-        self.executable = program_folder(rss("World", [("A headline", "https://example.com/")]))
-        self.folder = os.path.dirname(self.executable)
-        self.addCleanup(shutil.rmtree, self.folder, True)
-
+class OneStripPerFolder(ProgramOnDesktop):
     def start(self, log_name):
         process = self.desktop.start_program(self.executable, log_name)
         self.addCleanup(stop_program, process)

@@ -3,24 +3,15 @@ that is no file, a command line the program does not know, a data folder
 that cannot be made. Each ends plainly, and nothing hangs."""
 
 import os
-import shutil
 import subprocess
 import unittest
 
-from desktop import STRIP_TOP, SCREEN_WIDTH, Desktop, program_folder, rss, stop_program, wait_until
+from desktop import STRIP_TOP, SCREEN_WIDTH, ProgramOnDesktop, stop_program, wait_until
 
 STRIP_COLOUR = (36, 138, 200)  # the default background, 13142564
 
 
-class UnusualStarts(unittest.TestCase):
-    def setUp(self):
-        self.desktop = Desktop()
-        self.desktop.start()
-        self.addCleanup(self.desktop.stop)
-        self.executable = program_folder(rss("World", [("A headline", "https://example.com/")]))
-        self.folder = os.path.dirname(self.executable)
-        self.addCleanup(shutil.rmtree, self.folder, True)
-
+class UnusualStarts(ProgramOnDesktop):
     def run_program(self, *arguments, env=None):
         return subprocess.run([self.executable, *arguments], capture_output=True, text=True, timeout=30,
                               env=env or self.desktop.env(), stdin=subprocess.DEVNULL)

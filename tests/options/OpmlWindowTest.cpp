@@ -13,6 +13,7 @@
 #include "options/frmoption.h"
 #include "settings/Settings.h"
 #include "tests/support/ModalAnswer.h"
+#include "tests/support/SourceListWindow.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -48,17 +49,7 @@ void pickFile(QWidget& window, const char* button, const QString& path) {
     EXPECT_TRUE(asked) << button;
 }
 
-class OpmlInWindow : public ::testing::Test {
-protected:
-    void load(const QByteArray& file) {
-        folder.write("settings.dat", file);
-        window.load();
-    }
-    SourceList* list() { return window.findChild<SourceList*>("ListView1"); }
-    QLabel* message() { return window.findChild<QLabel*>("Label8"); }
-    TempFolder folder;
-    frmoption window{folder.settings()};
-};
+using OpmlInWindow = SourceListWindow;
 
 TEST_F(OpmlInWindow, ImportAddsNewFeedsAndSaysWhatItSkipped) {
     load("[Feed]\r\nnum=1\r\n1=One\r\n1a=http://127.0.0.1/one.xml\r\n");

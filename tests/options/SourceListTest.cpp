@@ -14,6 +14,7 @@
 #include "options/SourceList.h"
 #include "options/frmoption.h"
 #include "settings/Settings.h"
+#include "tests/support/SourceListWindow.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -22,14 +23,8 @@ const QString kRejection =
     "This is not a valid URL for a news source! It must end in either .xml or .rss!";
 const QByteArray kDefaultUrl = buildsettings::kDefaultFeedUrl;
 
-class SourceListInWindow : public ::testing::Test {
+class SourceListInWindow : public SourceListWindow {
 protected:
-    void load(const QByteArray& file) {
-        folder.write("settings.dat", file);
-        window.load();
-    }
-    SourceList* list() { return window.findChild<SourceList*>("ListView1"); }
-    QLabel* message() { return window.findChild<QLabel*>("Label8"); }
     void add(const QString& name, const QString& url) {
         window.findChild<QLineEdit*>("Text1")->setText(name);
         window.findChild<QLineEdit*>("Text2")->setText(url);
@@ -43,9 +38,6 @@ protected:
         return window.findChild<QLineEdit*>("Text1")->text().isEmpty() &&
                window.findChild<QLineEdit*>("Text2")->text().isEmpty();
     }
-
-    TempFolder folder;
-    frmoption window{folder.settings()};
 };
 
 TEST_F(SourceListInWindow, ShowsTheStoredSourcesInThreeColumns) {
