@@ -32,13 +32,13 @@ QString NewsFeed::currentSourceUrl() const {
     return settings::toQString(m_settings.currentSourceUrl());
 }
 
-void NewsFeed::readCachedFeed(const QUrl& address, const QString& failure) {
+NewsFeed::Text NewsFeed::cachedFeed(const QUrl& address, const QString& failure) const {
     feedfile::Contents contents = feedfile::read(m_feedFile);
     if (!contents.problem.isEmpty())
         std::fprintf(stderr, "Feedlark: %s %s\n", qUtf8Printable(m_feedFile),
                      qUtf8Printable(contents.problem));
-    m_text = {std::move(contents.bytes), contents.state, address,
-              QFileInfo(m_feedFile).lastModified(), failure};
+    return {std::move(contents.bytes), contents.state, address,
+            QFileInfo(m_feedFile).lastModified(), failure};
 }
 
 void NewsFeed::reportFailure(const QString& address) {
@@ -49,7 +49,7 @@ void NewsFeed::reportFailure(const QString& address) {
 
 void NewsFeed::start() {
     // Whose feed the cached copy is, is not known for sure.
-    readCachedFeed(QUrl(), QString());
+    m_text = cachedFeed(QUrl(), QString());
     emit ready(Arrival::AtOnce);
     m_refreshWanted = true;
     startNextDownload();
@@ -91,18 +91,17 @@ void NewsFeed::downloadFinished(bool complete) {
         // A failed download leaves feed.xml, and so what is shown, as it was.
         if (!complete)
             reportFailure(m_jobAddress);
-        readCachedFeed(complete ? QUrl(m_jobAddress) : QUrl(),
-                       complete ? QString() : m_download.failure().reason);
+        m_text = cachedFeed(complete ? QUrl(m_jobAddress) : QUrl(),
+                            complete ? QString() : m_download.failure().reason);
         m_settings.write(keys::CurrentSource, std::to_string(m_jobSource));
         emit ready(Arrival::AtOnce);
         // The new source's interval starts now, whether or not it was reached.
         m_refresh.fetched();
     } else if (job == Job::Refresh) {
-        feedfile::Contents contents = complete ? feedfile::read(m_feedFile) : feedfile::Contents{};
-        const bool fresh = contents.state == feedfile::Contents::State::Read;
+        Text downloaded = complete ? cachedFeed(QUrl(m_jobAddress), QString()) : Text();
+        const bool fresh = downloaded.state == feedfile::Contents::State::Read;
         if (fresh) {
-            m_text = {std::move(contents.bytes), contents.state, QUrl(m_jobAddress),
-                      QFileInfo(m_feedFile).lastModified(), QString()};
+            m_text = std::move(downloaded);
             emit ready(Arrival::WithLabelZero);
         } else if (!complete) {
             // The headlines stay; their label says that they are not fresh, and why.

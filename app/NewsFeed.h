@@ -66,7 +66,8 @@ private:
     void startDownload(Job job, const QString& address);
     void downloadFinished(bool complete);
     void refreshDue();
-    void readCachedFeed(const QUrl& address, const QString& failure);
+    // What feed.xml holds now, said to come from `address`.
+    Text cachedFeed(const QUrl& address, const QString& failure) const;
     void reportFailure(const QString& address);
 
     const Settings& m_settings;
