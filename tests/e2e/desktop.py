@@ -323,11 +323,16 @@ class Desktop:
         set_speed(0)
         time.sleep(0.5)
         self.clear_opened_urls()
-        self.move_pointer(pick_column(text_columns()), strip_top + 8)
-        self.click()
-        if not wait_until(self.opened_urls, 5):
-            raise AssertionError("no link was opened")
-        return self.opened_urls()[0]
+        columns = text_columns()
+        picked = pick_column(columns)
+        # The "Updated at" label links nowhere: where a click on it opens
+        # nothing, the letters nearest 400 pixels either side are on others.
+        for target in (picked, picked - 400, picked + 400):
+            self.move_pointer(min(columns, key=lambda column: abs(column - target)), strip_top + 8)
+            self.click()
+            if wait_until(self.opened_urls, 3):
+                return self.opened_urls()[0]
+        raise AssertionError("no link was opened")
 
     def opened_urls(self):
         if not os.path.exists(self.url_log):

@@ -229,10 +229,14 @@ class UpdateOnDesktop(unittest.TestCase):
         self.assertLessEqual(abs(y + height // 2 - SCREEN_HEIGHT // 2), 1)
         self.assertTrue(wait_until(lambda: "Feedlark update" not in self.desktop.panel_task_names(), 2),
                         "the splash has a task-bar button")
-        shot = self.desktop.screenshot()
+        # A window is mapped before it is painted: wait for the picture.
+        def painted():
+            shot = self.desktop.screenshot()
+            red, green, blue = shot.pixel(x + 5, y + height - 10)
+            return shot if blue > red + 60 else None
+        shot = wait_until(painted, 5)
+        self.assertIsNotNone(shot, "the blue picture")
         self.assertEqual(shot.pixel(x, y), (0, 0, 0), "the black frame")
-        red, green, blue = shot.pixel(x + 5, y + height - 10)
-        self.assertGreater(blue, red + 60, "the blue picture")
 
     def read(self, *path):
         with open(os.path.join(self.app, *path), "rb") as source:

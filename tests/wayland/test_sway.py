@@ -37,6 +37,10 @@ class StripOnSway(unittest.TestCase):
         self.sway = Sway()
         self.sway.start()
         self.addCleanup(self.sway.stop)
+        # The seat has its pointer before the program starts, as on a desktop
+        # with a mouse.
+        self.pointer = Pointer(self.sway)
+        self.addCleanup(self.pointer.close)
 
     def start(self, settings=SETTINGS):
         executable = program_folder(rss("World News", HEADLINES), settings)
@@ -97,12 +101,16 @@ class StripOnSway(unittest.TestCase):
                         "the headlines never ran into view")
         replace_file(settings, SETTINGS.replace("\n", "\r\n") + "speed=0\r\n")
         time.sleep(0.5)
-        x = text_columns()[-1] - 30
-        pointer = Pointer(self.sway)
-        self.addCleanup(pointer.close)
-        pointer.move(x, self.strip_top + 8)
-        self.assertTrue(wait_until(lambda: any(is_reddish(p) for p in self.strip_band()[x - 120:x + 120]), 5),
-                        "the headline under the pointer did not take the link colour")
+        columns = text_columns()
+        pointer = self.pointer
+        # The "Updated at" caption in front of the headlines links nowhere and
+        # keeps its colour; 400 pixels further along lies another label.
+        for x in range(columns[-1] - 30, columns[0], -400):
+            pointer.move(x, self.strip_top + 8)
+            if wait_until(lambda: any(is_reddish(p) for p in self.strip_band()[x - 120:x + 120]), 3):
+                break
+        else:
+            self.fail("the headline under the pointer did not take the link colour")
         pointer.click()
         self.assertTrue(wait_until(self.sway.opened_urls, 5), "no link was opened")
         time.sleep(0.5)
@@ -110,8 +118,7 @@ class StripOnSway(unittest.TestCase):
 
     def test_menu_and_settings_window_open(self):
         self.start()
-        pointer = Pointer(self.sway)
-        self.addCleanup(pointer.close)
+        pointer = self.pointer
         before = self.sway.screenshot()
         pointer.move(OPTION_BUTTON_X, self.strip_top + 8)
         pointer.click()
