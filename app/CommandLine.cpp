@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTime>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 
 #include "BuildSettings.h"
@@ -16,6 +17,7 @@
 #include "feed/FeedReading.h"
 #include "feed/HeadlineCaptions.h"
 #include "net/Download.h"
+#include "options/ShownSources.h"
 #include "platform/DesktopSession.h"
 #include "platform/ProfileStore.h"
 #include "platform/ProgramFolder.h"
@@ -131,15 +133,20 @@ int printHeadlines(const QString& source) {
     return printChain(path, source, QUrl(source), QTime::currentTime());
 }
 
-// What the strip shows now: the cached feed of the current source, with the
-// time it was downloaded. Reads the program's files and writes none.
+// What the strip shows now: the cached feed of each source shown, with the
+// time it was downloaded. Reads the program's files and writes none. Exits
+// with the worst of the sources' codes.
 int printOwnHeadlines() {
     const QString folder = programfolder::find();
     ProfileStore store(false);
     const Settings settings(store, (folder + QStringLiteral("/settings.dat")).toStdString());
-    const QString feed = folder + QStringLiteral("/feed.xml");
-    return printChain(feed, feed, QUrl(settings::toQString(settings.currentSourceUrl())),
-                      QFileInfo(feed).lastModified().time());
+    int exitCode = kFeed;
+    for (const shownsources::Source& source : shownsources::sources(settings)) {
+        const QString feed = folder + u'/' + source.cacheName;
+        exitCode = std::max(exitCode, printChain(feed, feed, QUrl(source.address),
+                                                 QFileInfo(feed).lastModified().time()));
+    }
+    return exitCode;
 }
 
 }  // namespace
@@ -228,7 +235,7 @@ std::optional<int> runWithoutWindow(int argc, char* argv[]) {
             const Settings settings(store,
                                     (folder + QStringLiteral("/settings.dat")).toStdString());
             return importing ? opmlcommand::importFrom(settings, request.value)
-                       : opmlcommand::exportTo(settings, request.value);
+                             : opmlcommand::exportTo(settings, request.value);
         }
         default:
             return request.value.isEmpty() ? printOwnHeadlines() : printHeadlines(request.value);

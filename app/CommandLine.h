@@ -13,7 +13,16 @@ namespace commandline {
 
 // What a command line asks for.
 struct Request {
-    enum class Command { Ticker, Help, Version, Headlines, Autostart, ImportOpml, ExportOpml, Wrong };
+    enum class Command {
+        Ticker,
+        Help,
+        Version,
+        Headlines,
+        Autostart,
+        ImportOpml,
+        ExportOpml,
+        Wrong
+    };
     Command command = Command::Ticker;
     // The source of --headlines (empty: the program's own feed), the choice
     // of --autostart, the file of an OPML command, or what is wrong with the

@@ -114,10 +114,13 @@ int HeadlineChain::labelAtPixel(int pixel) const {
 std::vector<int> HeadlineChain::hover(int index, std::int32_t headlineColour,
                                       std::int32_t linkColour) {
     std::vector<int> changed;
-    for (int i = 1; i < count(); ++i) {
+    for (int i = 0; i < count(); ++i) {
+        Label& label = m_labels[std::size_t(i)];
+        if (label.bold)
+            continue;
         const std::int32_t colour = i == index ? linkColour : headlineColour;
-        if (m_labels[std::size_t(i)].colour != colour) {
-            m_labels[std::size_t(i)].colour = colour;
+        if (label.colour != colour) {
+            label.colour = colour;
             changed.push_back(i);
         }
     }

@@ -11,7 +11,8 @@
 
 // The labels that run through the strip, as one model: what each shows and
 // opens, where it stands, and the takeover by a refreshed feed. Label 0 is
-// the "Updated at" label, the headlines follow in feed order. The strip draws
+// the "Updated at" label of the first source shown, its headlines follow in
+// feed order, then the next source's label and headlines. The strip draws
 // the chain and asks it which label is under the pointer; a click opens that
 // label's link.
 //
@@ -24,8 +25,8 @@ class HeadlineChain {
 public:
     struct Label {
         QString caption;
-        QString link;  // what a click opens; empty when it opens nothing
-        bool bold = false;
+        QString link;             // what a click opens; empty when it opens nothing
+        bool bold = false;        // a source's "Updated at" label, which hovering leaves as it is
         std::int32_t colour = 0;  // as the settings store colours
     };
     // A chain as built from a feed: its labels and their widths in twips.
@@ -62,7 +63,7 @@ public:
     int labelAtPixel(int pixel) const;
 
     // The pointer is over label `index`: every headline shows `headlineColour`,
-    // the one under the pointer `linkColour`; label 0 keeps its colour.
+    // the one under the pointer `linkColour`; the "Updated at" labels keep theirs.
     // Gives the labels whose colour changed.
     std::vector<int> hover(int index, std::int32_t headlineColour, std::int32_t linkColour);
     // Every label in `colour`; gives the labels whose colour changed.

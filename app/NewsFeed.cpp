@@ -4,13 +4,14 @@
 #include <cstdio>
 
 #include "options/NewsSources.h"
+#include "options/ShownSources.h"
 #include "settings/Settings.h"
 
 namespace {
 
 // A feed larger than the reader takes is not downloaded either: the transfer
-// stops there and the previous feed.xml stays. The strip does not wait for a
-// feed, but a server that trickles must not hold the source for good.
+// stops there and the previous copy stays. The strip does not wait for a
+// feed, but a server that trickles must not hold the sources for good.
 DownloadOptions feedDownloadOptions() {
     DownloadOptions options;
     options.largestResource = feedfile::kMaxFeedSize;
@@ -22,23 +23,34 @@ DownloadOptions feedDownloadOptions() {
 
 }  // namespace
 
-NewsFeed::NewsFeed(const Settings& settings, const QString& feedFile, QObject* parent)
-    : QObject(parent), m_settings(settings), m_feedFile(feedFile), m_refresh(settings) {
+NewsFeed::NewsFeed(const Settings& settings, const QString& programFolder, QObject* parent)
+    : QObject(parent), m_settings(settings), m_programFolder(programFolder), m_refresh(settings) {
     connect(&m_download, &FileDownload::finished, this, &NewsFeed::downloadFinished);
     connect(&m_refresh, &FeedRefresh::due, this, &NewsFeed::refreshDue);
 }
 
-QString NewsFeed::currentSourceUrl() const {
-    return settings::toQString(m_settings.currentSourceUrl());
+std::vector<int> NewsFeed::sourceNumbers() const {
+    std::vector<int> numbers;
+    for (const Source& source : m_sources)
+        numbers.push_back(source.number);
+    return numbers;
 }
 
-NewsFeed::Text NewsFeed::cachedFeed(const QUrl& address, const QString& failure) const {
-    feedfile::Contents contents = feedfile::read(m_feedFile);
+void NewsFeed::setText(Text text) {
+    if (m_sources.empty())
+        m_sources.push_back({0, QString(), m_programFolder + QStringLiteral("/feed.xml"), {}});
+    m_sources.resize(1);
+    m_sources.front().text = std::move(text);
+}
+
+NewsFeed::Text NewsFeed::cachedFeed(const QString& file, const QUrl& address,
+                                    const QString& failure) const {
+    feedfile::Contents contents = feedfile::read(file);
     if (!contents.problem.isEmpty())
-        std::fprintf(stderr, "Feedlark: %s %s\n", qUtf8Printable(m_feedFile),
+        std::fprintf(stderr, "Feedlark: %s %s\n", qUtf8Printable(file),
                      qUtf8Printable(contents.problem));
-    return {std::move(contents.bytes), contents.state, address,
-            QFileInfo(m_feedFile).lastModified(), failure};
+    return {std::move(contents.bytes), contents.state, address, QFileInfo(file).lastModified(),
+            failure};
 }
 
 void NewsFeed::reportFailure(const QString& address) {
@@ -48,8 +60,13 @@ void NewsFeed::reportFailure(const QString& address) {
 }
 
 void NewsFeed::start() {
-    // Whose feed the cached copy is, is not known for sure.
-    m_text = cachedFeed(QUrl(), QString());
+    m_sources.clear();
+    for (const shownsources::Source& shown : shownsources::sources(m_settings)) {
+        const QString file = m_programFolder + u'/' + shown.cacheName;
+        // Whose feed a cached copy is, is not known for sure.
+        m_sources.push_back(
+            {shown.number, shown.address, file, cachedFeed(file, QUrl(), QString())});
+    }
     emit ready(Arrival::AtOnce);
     m_refreshWanted = true;
     startNextDownload();
@@ -61,7 +78,9 @@ void NewsFeed::choose(int number) {
 }
 
 void NewsFeed::refreshDue() {
-    m_refreshWanted = true;
+    // A refresh that runs brings fresh headlines itself.
+    if (!m_refreshAt)
+        m_refreshWanted = true;
     startNextDownload();
 }
 
@@ -69,56 +88,85 @@ void NewsFeed::startNextDownload() {
     if (isDownloading())
         return;  // what was asked for meanwhile follows the running download
     if (m_chosenSource) {
-        // A change of source brings fresh headlines itself.
+        // A change of source brings fresh headlines itself, and ends a refresh
+        // of the sources it replaces.
         m_refreshWanted = false;
+        m_refreshAt.reset();
         m_jobSource = *std::exchange(m_chosenSource, std::nullopt);
-        startDownload(Job::Switch, newssources::url(m_settings, m_jobSource));
-    } else if (std::exchange(m_refreshWanted, false)) {
-        startDownload(Job::Refresh, currentSourceUrl());
+        startDownload(Job::Switch, newssources::url(m_settings, m_jobSource),
+                      m_programFolder + QStringLiteral("/feed.xml"));
+        return;
+    }
+    if (!m_refreshAt && std::exchange(m_refreshWanted, false) && !m_sources.empty()) {
+        m_refreshAt = 0;
+        m_refreshChanged = false;
+        m_refreshAllFresh = true;
+    }
+    if (m_refreshAt) {
+        const Source& source = m_sources[*m_refreshAt];
+        startDownload(Job::Refresh, source.address, source.cacheFile);
     }
 }
 
-void NewsFeed::startDownload(Job job, const QString& address) {
+void NewsFeed::startDownload(Job job, const QString& address, const QString& file) {
     m_job = job;
     m_jobAddress = address;
-    if (!m_download.start(m_feedFile, address, feedDownloadOptions()))
+    if (!m_download.start(file, address, feedDownloadOptions()))
         downloadFinished(false);  // no transfer to wait for
 }
 
 void NewsFeed::downloadFinished(bool complete) {
     const Job job = std::exchange(m_job, Job::None);
-    if (job == Job::Switch) {
-        // A failed download leaves feed.xml, and so what is shown, as it was.
-        if (!complete)
-            reportFailure(m_jobAddress);
-        m_text = cachedFeed(complete ? QUrl(m_jobAddress) : QUrl(),
-                            complete ? QString() : m_download.failure().reason);
-        m_settings.write(keys::CurrentSource, std::to_string(m_jobSource));
-        emit ready(Arrival::AtOnce);
-        // The new source's interval starts now, whether or not it was reached.
+    if (!complete)
+        reportFailure(m_jobAddress);
+    if (job == Job::Switch)
+        switchFinished(complete);
+    else if (job == Job::Refresh)
+        refreshFinished(complete);
+    startNextDownload();
+}
+
+void NewsFeed::switchFinished(bool complete) {
+    // A failed download leaves feed.xml, and so what is shown, as it was.
+    const QString file = m_programFolder + QStringLiteral("/feed.xml");
+    Text text = cachedFeed(file, complete ? QUrl(m_jobAddress) : QUrl(),
+                           complete ? QString() : m_download.failure().reason);
+    m_sources = {{m_jobSource, m_jobAddress, file, std::move(text)}};
+    m_settings.write(keys::CurrentSource, std::to_string(m_jobSource));
+    shownsources::store(m_settings, {m_jobSource});
+    emit ready(Arrival::AtOnce);
+    // The new source's interval starts now, whether or not it was reached.
+    if (!std::exchange(m_started, true))
+        m_refresh.start(complete);
+    else
         m_refresh.fetched();
-    } else if (job == Job::Refresh) {
-        Text downloaded = complete ? cachedFeed(QUrl(m_jobAddress), QString()) : Text();
-        const bool fresh = downloaded.state == feedfile::Contents::State::Read;
-        if (fresh) {
-            m_text = std::move(downloaded);
-            emit ready(Arrival::WithLabelZero);
-        } else if (!complete) {
-            // The headlines stay; their label says that they are not fresh, and why.
-            reportFailure(m_jobAddress);
-            if (m_text.failure != m_download.failure().reason) {
-                m_text.failure = m_download.failure().reason;
-                emit ready(Arrival::WithLabelZero);
-            }
-        }
-        if (!m_started) {
-            m_started = true;
-            m_refresh.start(fresh);
-        } else if (fresh) {
-            m_refresh.fetched();
-        } else {
-            m_refresh.tryAgainLater();
+}
+
+void NewsFeed::refreshFinished(bool complete) {
+    Source& source = m_sources[*m_refreshAt];
+    Text downloaded =
+        complete ? cachedFeed(source.cacheFile, QUrl(m_jobAddress), QString()) : Text();
+    if (downloaded.state == feedfile::Contents::State::Read) {
+        source.text = std::move(downloaded);
+        m_refreshChanged = true;
+    } else {
+        m_refreshAllFresh = false;
+        // The headlines stay; their label says that they are not fresh, and why.
+        if (!complete && source.text.failure != m_download.failure().reason) {
+            source.text.failure = m_download.failure().reason;
+            m_refreshChanged = true;
         }
     }
-    startNextDownload();
+    if (++*m_refreshAt < m_sources.size())
+        return;
+    m_refreshAt.reset();
+    // The whole chain takes over at once, so that the strip changes once a refresh.
+    if (m_refreshChanged)
+        emit ready(Arrival::WithLabelZero);
+    if (!std::exchange(m_started, true))
+        m_refresh.start(m_refreshAllFresh);
+    else if (m_refreshAllFresh)
+        m_refresh.fetched();
+    else
+        m_refresh.tryAgainLater();
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 #include <optional>
+#include <vector>
 
 #include "app/FeedRefresh.h"
 #include "feed/FeedFile.h"
@@ -13,14 +14,15 @@
 
 class Settings;
 
-// The life of the feed that the strip shows: the current news source, its
-// cached copy (feed.xml), its downloads at the start, on a change of source
-// and on the refresh schedule, one at a time. It tells when a feed is ready
-// to be shown, and how it comes in.
+// The life of the feeds that the strip shows: the sources shown (by default
+// the current news source alone), their cached copies (the current source's
+// is feed.xml), their downloads at the start, on a change of source and on
+// the refresh schedule, one at a time. It tells when the feeds are ready to
+// be shown, and how they come in.
 class NewsFeed : public QObject {
     Q_OBJECT
 public:
-    // What is known of the feed to show.
+    // What is known of the feed of one source.
     struct Text {
         QByteArray bytes;
         feedfile::Contents::State state = feedfile::Contents::State::Unreadable;
@@ -32,28 +34,36 @@ public:
         // Why the last download failed, while it did; empty after a success.
         QString failure;
     };
-    // How a ready feed comes onto the strip.
+    // A source shown on the strip.
+    struct Source {
+        int number = 0;
+        QString address;
+        QString cacheFile;
+        Text text;
+    };
+    // How ready feeds come onto the strip.
     enum class Arrival {
         AtOnce,        // in place of the running chain
         WithLabelZero  // when the "Updated at" label next comes in from the right
     };
 
-    NewsFeed(const Settings& settings, const QString& feedFile, QObject* parent = nullptr);
+    NewsFeed(const Settings& settings, const QString& programFolder, QObject* parent = nullptr);
 
-    // The start: the cached feed is ready at once; the current source is
-    // downloaded, and comes in with label 0 when that succeeds.
+    // The start: the cached feeds are ready at once; the sources are
+    // downloaded one after the other, and what they brought comes in with
+    // label 0 once all are done.
     void start();
-    // Switches to news source `number`: its feed is downloaded and comes in
-    // at once, and it becomes the current source. A choice made while a
-    // download runs is carried out after it; of several such choices the
-    // latest wins.
+    // Switches to news source `number` alone: its feed is downloaded and
+    // comes in at once, and it becomes the current source. A choice made
+    // while a download runs is carried out after it; of several such
+    // choices the latest wins.
     void choose(int number);
 
-    const Text& text() const { return m_text; }
-    // Sets the feed to show; ready() is not emitted.
-    void setText(Text text) { m_text = std::move(text); }
-    // The address of the current news source.
-    QString currentSourceUrl() const;
+    // The sources shown, in the order of the chain.
+    const std::vector<Source>& sources() const { return m_sources; }
+    std::vector<int> sourceNumbers() const;
+    // Sets the feed to show, of the first source alone; ready() is not emitted.
+    void setText(Text text);
     bool isDownloading() const { return m_download.isRunning(); }
     const FeedRefresh& refresh() const { return m_refresh; }
 
@@ -63,16 +73,18 @@ signals:
 private:
     enum class Job { None, Refresh, Switch };
     void startNextDownload();
-    void startDownload(Job job, const QString& address);
+    void startDownload(Job job, const QString& address, const QString& file);
     void downloadFinished(bool complete);
+    void switchFinished(bool complete);
+    void refreshFinished(bool complete);
     void refreshDue();
-    // What feed.xml holds now, said to come from `address`.
-    Text cachedFeed(const QUrl& address, const QString& failure) const;
+    // What `file` holds now, said to come from `address`.
+    Text cachedFeed(const QString& file, const QUrl& address, const QString& failure) const;
     void reportFailure(const QString& address);
 
     const Settings& m_settings;
-    const QString m_feedFile;
-    Text m_text;
+    const QString m_programFolder;
+    std::vector<Source> m_sources;
     FileDownload m_download;
     FeedRefresh m_refresh;
     Job m_job = Job::None;
@@ -80,5 +92,9 @@ private:
     int m_jobSource = 0;
     std::optional<int> m_chosenSource;  // the latest choice not yet carried out
     bool m_refreshWanted = false;       // a refresh fell due while a download ran
-    bool m_started = false;             // the refresh schedule runs
+    // While a refresh runs: the place in the chain of the source it downloads.
+    std::optional<std::size_t> m_refreshAt;
+    bool m_refreshChanged = false;  // a source of the running refresh has news
+    bool m_refreshAllFresh = true;  // every source of it so far brought a feed
+    bool m_started = false;         // the refresh schedule runs
 };

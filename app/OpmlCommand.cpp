@@ -48,9 +48,9 @@ int exportTo(const Settings& settings, const QString& path) {
                              std::fflush(stdout) == 0;
         return written ? kDone : kNotWritten;
     }
-    if (!filereplace::replaceWith(QFile::encodeName(path).toStdString(),
-                                  {std::string_view(document.constData(),
-                                                    std::size_t(document.size()))})) {
+    if (!filereplace::replaceWith(
+            QFile::encodeName(path).toStdString(),
+            {std::string_view(document.constData(), std::size_t(document.size()))})) {
         std::fprintf(stderr, "Feedlark: could not write %s\n", qUtf8Printable(path));
         return kNotWritten;
     }

@@ -48,7 +48,7 @@ QColor storedColour(const Settings& settings, const SettingKey& key) {
 frmmain::frmmain(const Settings& settings, const QString& programFolder, QWidget* parent)
     : QWidget(parent),
       m_settings(settings),
-      m_news(settings, programFolder + QStringLiteral("/feed.xml")),
+      m_news(settings, programFolder),
       Picture1(new HeadlineStrip(m_chain, this)),
       btnOption(makeButton(this, buttonicons::optionsIcon(), QStringLiteral("Options"))),
       btnExit(makeButton(this, buttonicons::exitIcon(), QStringLiteral("Exit"))),
@@ -169,16 +169,18 @@ void frmmain::setFeedText(const QByteArray& bytes, feedfile::Contents::State sta
 }
 
 HeadlineChain::Built frmmain::builtChain() {
-    const NewsFeed::Text& text = m_news.text();
-    const headlines::FeedHeadlines feed = headlines::readFeed(text.bytes, text.address);
-    const QString updatedAt = updatedAtCaption(text, feed);
     const std::int32_t colour = m_settings.readColour(keys::HeadlineColour);
     HeadlineChain::Built chain;
-    chain.labels.reserve(feed.items.size() + 1);
-    chain.widths.reserve(feed.items.size() + 1);
-    chain.labels.push_back({updatedAt, feed.channelLink, true, colour});
-    for (const headlines::Headline& item : feed.items)
-        chain.labels.push_back({item.caption, item.link, false, colour});
+    // Each source shown: its "Updated at" label, then its headlines.
+    for (const NewsFeed::Source& source : m_news.sources()) {
+        const headlines::FeedHeadlines feed =
+            headlines::readFeed(source.text.bytes, source.text.address);
+        chain.labels.push_back(
+            {updatedAtCaption(source.text, feed), feed.channelLink, true, colour});
+        for (const headlines::Headline& item : feed.items)
+            chain.labels.push_back({item.caption, item.link, false, colour});
+    }
+    chain.widths.reserve(chain.labels.size());
     for (const HeadlineChain::Label& label : chain.labels)
         chain.widths.push_back(Picture1->measure(label.caption, label.bold));
     return chain;
@@ -194,10 +196,14 @@ void frmmain::LoadNews() {
 }
 
 void frmmain::feedReady(NewsFeed::Arrival arrival) {
-    if (arrival == NewsFeed::Arrival::AtOnce)
-        LoadNews();
-    else
+    if (arrival == NewsFeed::Arrival::WithLabelZero) {
         showChainChange(m_chain.offer(builtChain(), stripWidthTwips()));
+        return;
+    }
+    LoadNews();
+    // A switch of source changes which sources are shown.
+    if (m_settingsWindow)
+        m_settingsWindow->showShownSources(m_news.sourceNumbers());
 }
 
 void frmmain::showChainChange(HeadlineChain::Change change) {
@@ -229,8 +235,7 @@ std::optional<int> frmmain::ticksUntilStripChanges() const {
         return 1;
     // Even a chain that takes seconds to move a pixel is looked at once a second.
     constexpr int kLongestSleep = 100;
-    return scrollplan::ticksUntilNextPixel(m_chain.extents(),
-                                           m_settings.scrollSpeed(),
+    return scrollplan::ticksUntilNextPixel(m_chain.extents(), m_settings.scrollSpeed(),
                                            Picture1->width(), kLongestSleep);
 }
 
@@ -305,6 +310,7 @@ void frmmain::buildNewsSourceEntries() {
     if (names.isEmpty())
         return;
     settingsWindow().popupMenu()->setNewsSources(names);
+    settingsWindow().showShownSources(m_news.sourceNumbers());
 }
 
 void frmmain::MNU(int Index) {

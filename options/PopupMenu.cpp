@@ -1,5 +1,7 @@
 #include "options/PopupMenu.h"
 
+#include <algorithm>
+
 namespace {
 
 // A name is shown as written: "&" would otherwise mark a shortcut letter.
@@ -26,6 +28,7 @@ PopupMenu::PopupMenu(QWidget* parent) : QMenu(QStringLiteral("mnupop"), parent) 
 QAction* PopupMenu::addNewsSourceEntry(const QString& caption) {
     const int index = int(mnunewssource.size());
     QAction* entry = mnunews->addAction(asMenuText(caption));
+    entry->setCheckable(index > 0);
     connect(entry, &QAction::triggered, this, [this, index] { emit newsSourceChosen(index); });
     mnunewssource.push_back(entry);
     return entry;
@@ -39,4 +42,10 @@ void PopupMenu::setNewsSources(const QStringList& names) {
     for (const QString& name : names)
         addNewsSourceEntry(name);
     mnunewssource.front()->setVisible(names.isEmpty());
+}
+
+void PopupMenu::tickNewsSources(const std::vector<int>& numbers) {
+    for (std::size_t number = 1; number < mnunewssource.size(); ++number)
+        mnunewssource[number]->setChecked(std::find(numbers.begin(), numbers.end(), int(number)) !=
+                                          numbers.end());
 }

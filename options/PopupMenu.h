@@ -14,6 +14,8 @@ public:
     // Entries 1 to n of the news source sub-menu, one per name; "Blank"
     // (entry 0) stays only while there are none.
     void setNewsSources(const QStringList& names);
+    // Ticks the entries of the sources `numbers`, whose headlines the strip shows.
+    void tickNewsSources(const std::vector<int>& numbers);
 
     QMenu* newsMenu() const { return mnunews; }
     // Entry 0 ("Blank") and the entries of sources 1 to n, by source number.

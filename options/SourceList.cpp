@@ -1,6 +1,7 @@
 #include "options/SourceList.h"
 
 #include <QHeaderView>
+#include <algorithm>
 
 #include "options/NewsSources.h"
 #include "options/SourceColumns.h"
@@ -54,9 +55,28 @@ QList<newssources::Source> SourceList::sources() const {
     return list;
 }
 
+std::vector<int> SourceList::tickedNumbers() const {
+    std::vector<int> numbers;
+    for (int number = 1; number <= sourceCount(); ++number)
+        if (topLevelItem(number - 1)->checkState(kNumber) == Qt::Checked)
+            numbers.push_back(number);
+    return numbers;
+}
+
+void SourceList::tick(const std::vector<int>& numbers) {
+    for (int number = 1; number <= sourceCount(); ++number)
+        topLevelItem(number - 1)
+            ->setCheckState(kNumber,
+                            std::find(numbers.begin(), numbers.end(), number) != numbers.end()
+                                ? Qt::Checked
+                                : Qt::Unchecked);
+}
+
 void SourceList::append(const QString& name, const QString& url) {
     const int number = sourceCount() + 1;
-    addTopLevelItem(new QTreeWidgetItem({QString::number(number), name, url}));
+    auto* item = new QTreeWidgetItem({QString::number(number), name, url});
+    item->setCheckState(kNumber, Qt::Unchecked);
+    addTopLevelItem(item);
 }
 
 void SourceList::writeToSettings() const {

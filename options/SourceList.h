@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTreeWidget>
+#include <vector>
 
 #include "options/NewsSources.h"
 
@@ -24,6 +25,11 @@ public:
     QString urlAt(int number) const;
 
     QList<newssources::Source> sources() const;
+
+    // The sources ticked to be shown together, by number.
+    std::vector<int> tickedNumbers() const;
+    // Ticks the sources `numbers` and no others.
+    void tick(const std::vector<int>& numbers);
 
     void append(const QString& name, const QString& url);
     // Stores the number of sources and every source of the list.

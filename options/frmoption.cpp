@@ -21,6 +21,7 @@
 #include "options/OpmlFile.h"
 #include "options/OpmlImport.h"
 #include "options/PopupMenu.h"
+#include "options/ShownSources.h"
 #include "options/SourceList.h"
 #include "options/SourceUrl.h"
 #include "options/SpeedKnob.h"
@@ -203,6 +204,7 @@ void frmoption::load() {
     Check2->setChecked(m_settings.readBoolean(keys::PauseUnderPointer));
     ListView1->fitColumns();
     ListView1->loadFromSettings();
+    ListView1->tick(shownsources::numbers(m_settings));
 }
 
 void frmoption::repeatTickerStacking() {
@@ -291,6 +293,11 @@ bool frmoption::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+void frmoption::showShownSources(const std::vector<int>& numbers) {
+    ListView1->tick(numbers);
+    mnupop->tickNewsSources(numbers);
+}
+
 void frmoption::defaultsClick() {
     Option1[0]->setChecked(true);
     Check1->setChecked(true);
@@ -309,6 +316,7 @@ void frmoption::okClick() {
     m_settings.write(keys::OptionsTopmostChoice, Option1[0]->isChecked() ? "True" : "False");
     m_settings.write(keys::ReserveRows, Check1->isChecked() ? "True" : "False");
     m_settings.write(keys::PauseUnderPointer, Check2->isChecked() ? "True" : "False");
+    shownsources::store(m_settings, ListView1->tickedNumbers());
     emit coloursSaved();
     // Lets the ticker repaint in its new colours for the moment before it ends.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

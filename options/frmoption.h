@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class ColourSwatch;
 class QCheckBox;
@@ -39,6 +40,9 @@ public:
     void popUp(QPoint anchor);
     // Shows this window modally, centred on the screen.
     void showModal();
+    // Ticks the sources whose headlines the strip shows, in the list and in
+    // the menu.
+    void showShownSources(const std::vector<int>& numbers);
 
     // The handlers of the controls.
     void slowerClick();

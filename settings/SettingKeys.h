@@ -39,6 +39,9 @@ inline constexpr SettingKey ReserveRows{"Load", "reserve", "True"};
 inline constexpr SettingKey RefreshMinutes{"Load", "refresh", "30"};
 // Whether the chain stands still while the pointer is on the strip.
 inline constexpr SettingKey PauseUnderPointer{"Load", "pause", "False"};
+// The sources whose headlines run together, as source numbers separated by
+// commas ("1,3"); empty for the current source alone.
+inline constexpr SettingKey ShownSources{"Load", "sources", ""};
 
 // News sources.
 inline constexpr SettingKey SourceCount{"Feed", "num", "1"};

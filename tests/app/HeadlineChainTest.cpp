@@ -61,14 +61,21 @@ TEST(HeadlineChain, LabelUnderAPixel) {
         EXPECT_EQ(chain.labelAtPixel(c.pixel), c.label) << c.pixel;
 }
 
-TEST(HeadlineChain, HoverColoursOneHeadlineAndLeavesLabelZero) {
+TEST(HeadlineChain, HoverColoursOneHeadlineAndLeavesTheUpdatedAtLabels) {
+    // Two sources: "a0" and "b0" are their "Updated at" labels.
+    HeadlineChain::Built built = chainOf("a", 3);
+    const HeadlineChain::Built second = chainOf("b", 2);
+    built.labels.insert(built.labels.end(), second.labels.begin(), second.labels.end());
+    built.widths.insert(built.widths.end(), second.widths.begin(), second.widths.end());
     HeadlineChain chain;
-    chain.replace(chainOf("a", 4), 0);
-    EXPECT_EQ(chain.hover(2, 7, 9), (std::vector<int>{1, 2, 3}));
+    chain.replace(std::move(built), 0);
+    EXPECT_EQ(chain.hover(2, 7, 9), (std::vector<int>{1, 2, 4}));
     EXPECT_EQ(chain.label(2).colour, 9);
-    EXPECT_EQ(chain.hover(3, 7, 9), (std::vector<int>{2, 3}));
-    EXPECT_EQ(chain.hover(0, 8, 9), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(chain.hover(4, 7, 9), (std::vector<int>{2, 4}));
+    EXPECT_EQ(chain.hover(3, 8, 9), (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(chain.hover(0, 8, 9), (std::vector<int>{}));
     EXPECT_EQ(chain.label(0).colour, 0);
+    EXPECT_EQ(chain.label(3).colour, 0);
     EXPECT_EQ(chain.label(1).colour, 8);
 }
 
