@@ -25,10 +25,17 @@ void HeadlineChain::replace(Built chain, float firstLeft) {
 
 HeadlineChain::Change HeadlineChain::offer(Built chain, float stripWidth) {
     m_offer = std::move(chain);
-    if (builtCount() > 1)
+    if (hasHeadlines())
         return Change::None;
     takeOver(stripWidth);
     return Change::Replaced;
+}
+
+bool HeadlineChain::hasHeadlines() const {
+    for (int i = 0; i < builtCount(); ++i)
+        if (!label(i).bold)
+            return true;
+    return false;
 }
 
 void HeadlineChain::takeOver(float stripWidth) {
@@ -40,7 +47,7 @@ void HeadlineChain::takeOver(float stripWidth) {
         scrolltick::LabelExtent extent;
     };
     std::vector<Departing> departing;
-    if (builtCount() > 1) {
+    if (hasHeadlines()) {
         for (int i = 1; i < count(); ++i) {
             const scrolltick::LabelExtent extent = m_extents[std::size_t(i)];
             if (extent.left + extent.width > 0 && extent.left < stripWidth)

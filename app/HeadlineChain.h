@@ -71,6 +71,8 @@ public:
 
 private:
     void takeOver(float stripWidth);
+    // Whether the chain as built holds a headline, not only sources' labels.
+    bool hasHeadlines() const;
     bool departed(std::span<const float> leftsBefore) const;
     std::vector<float> departingLefts() const;
 

@@ -10,6 +10,9 @@
 namespace {
 
 enum Column { kNumber, kName, kAddress };
+// The box that ticks a source to be shown sits before its name: the number
+// column is too narrow for it.
+constexpr Column kTick = kName;
 
 }  // namespace
 
@@ -58,7 +61,7 @@ QList<newssources::Source> SourceList::sources() const {
 std::vector<int> SourceList::tickedNumbers() const {
     std::vector<int> numbers;
     for (int number = 1; number <= sourceCount(); ++number)
-        if (topLevelItem(number - 1)->checkState(kNumber) == Qt::Checked)
+        if (topLevelItem(number - 1)->checkState(kTick) == Qt::Checked)
             numbers.push_back(number);
     return numbers;
 }
@@ -66,7 +69,7 @@ std::vector<int> SourceList::tickedNumbers() const {
 void SourceList::tick(const std::vector<int>& numbers) {
     for (int number = 1; number <= sourceCount(); ++number)
         topLevelItem(number - 1)
-            ->setCheckState(kNumber,
+            ->setCheckState(kTick,
                             std::find(numbers.begin(), numbers.end(), number) != numbers.end()
                                 ? Qt::Checked
                                 : Qt::Unchecked);
@@ -75,7 +78,7 @@ void SourceList::tick(const std::vector<int>& numbers) {
 void SourceList::append(const QString& name, const QString& url) {
     const int number = sourceCount() + 1;
     auto* item = new QTreeWidgetItem({QString::number(number), name, url});
-    item->setCheckState(kNumber, Qt::Unchecked);
+    item->setCheckState(kTick, Qt::Unchecked);
     addTopLevelItem(item);
 }
 

@@ -1,6 +1,6 @@
 // The rules of the settings window with exact numbers: the speed knob, the
 // test of a news source's address, the source list's columns and the number
-// of stored sources.
+// of stored sources, and which sources the strip shows together.
 #include <gtest/gtest.h>
 
 #include "tests/support/QtPrinting.h"
@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "options/NewsSources.h"
+#include "options/ShownSources.h"
 #include "options/SourceColumns.h"
 #include "options/SourceUrl.h"
 #include "options/SpeedKnob.h"
@@ -124,6 +125,62 @@ TEST(NewsSources, MenuNamesFallBackToTheServiceName) {
     TempFolder folder;
     folder.write("settings.dat", "[Feed]\r\nnum=3\r\n1=World\r\n2=\r\n");
     EXPECT_EQ(newssources::menuNames(folder.settings()), QStringList({"World", "", "MSNBC"}));
+}
+
+TEST(ShownSources, ListedSourcesOfTheListInListOrderElseTheCurrentOne) {
+    const char* three =
+        "[Feed]\r\nnum=3\r\n1a=http://a/1.xml\r\n2a=http://a/2.xml\r\n3a=http://a/3.xml\r\n";
+    const struct {
+        const char* load;
+        std::vector<int> numbers;
+        std::vector<const char*> cacheNames;
+    } cases[] = {
+        {"", {1}, {"feed.xml"}},
+        {"[Load]\r\nfeed=2\r\n", {2}, {"feed.xml"}},
+        {"[Load]\r\nfeed=2\r\nsources=2\r\n", {2}, {"feed.xml"}},
+        {"[Load]\r\nsources=3,1\r\n", {1, 3}, {"feed.xml", "feed3.xml"}},
+        {"[Load]\r\nfeed=2\r\nsources=1, 2,3\r\n",
+         {1, 2, 3},
+         {"feed1.xml", "feed.xml", "feed3.xml"}},
+        {"[Load]\r\nsources=3\r\n", {3}, {"feed3.xml"}},  // the current source not shown
+        // What names no source of the list is left out, and nothing left is the default.
+        {"[Load]\r\nsources=2,2,0,4,-1,x,\r\n", {2}, {"feed2.xml"}},
+        {"[Load]\r\nsources=0,4,x\r\n", {1}, {"feed.xml"}},
+        {"[Load]\r\nfeed=9\r\n", {9}, {"feed.xml"}},
+        {"[Load]\r\nfeed=x\r\n", {0}, {"feed.xml"}},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        folder.write("settings.dat", QByteArray(three) + c.load);
+        EXPECT_EQ(shownsources::numbers(folder.settings()), c.numbers) << c.load;
+        std::vector<const char*> names;
+        const std::vector<shownsources::Source> shown = shownsources::sources(folder.settings());
+        ASSERT_EQ(shown.size(), c.cacheNames.size()) << c.load;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            EXPECT_EQ(shown[i].cacheName, c.cacheNames[i]) << c.load;
+    }
+}
+
+TEST(ShownSources, TheCurrentSourceAloneLeavesTheFileAsItWas) {
+    const char* file = "[Feed]\r\nnum=3\r\n[Load]\r\nfeed=2\r\n";
+    const struct {
+        std::vector<int> numbers;
+        const char* stored;  // nullptr: the file is not written
+    } cases[] = {
+        {{2}, nullptr},
+        {{}, nullptr},
+        {{1, 3}, "1,3"},
+        {{3}, "3"},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        folder.write("settings.dat", file);
+        EXPECT_TRUE(shownsources::store(folder.settings(), c.numbers));
+        if (c.stored)
+            EXPECT_EQ(folder.settings().read("Load", "sources", "(missing)"), c.stored);
+        else
+            EXPECT_EQ(folder.read("settings.dat"), file);
+    }
 }
 
 }  // namespace

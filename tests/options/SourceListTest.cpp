@@ -1,5 +1,5 @@
 // The news source list of the settings window: what it shows and what adding
-// a source writes or refuses.
+// a source writes or refuses, and the ticks of the sources shown together.
 #include <gtest/gtest.h>
 
 #include "tests/support/QtPrinting.h"
@@ -13,6 +13,8 @@
 #include "options/NewsSources.h"
 #include "options/SourceList.h"
 #include "options/frmoption.h"
+#include "platform/ProgramEnd.h"
+#include "platform/ProgramRestart.h"
 #include "settings/Settings.h"
 #include "tests/support/SourceListWindow.h"
 #include "tests/support/TempFolder.h"
@@ -122,6 +124,20 @@ TEST_F(SourceListInWindow, FullListRefusesAnotherSource) {
     EXPECT_TRUE(message()->isVisibleTo(&window));
     EXPECT_TRUE(message()->text().contains("100"));
     EXPECT_TRUE(fieldsEmpty());
+}
+
+TEST_F(SourceListInWindow, TicksShowTheSourcesShownAndOkStoresThem) {
+    load("[Feed]\r\nnum=3\r\n[Load]\r\nfeed=2\r\n");
+    EXPECT_EQ(list()->tickedNumbers(), std::vector<int>({2}));
+    const programrestart::ScopedReplacement restart{[] { return true; }};
+    const programend::ScopedReplacement ending{[] {}};
+    list()->topLevelItem(1)->setCheckState(1, Qt::Unchecked);
+    list()->topLevelItem(0)->setCheckState(1, Qt::Checked);
+    list()->topLevelItem(2)->setCheckState(1, Qt::Checked);
+    window.findChild<QPushButton*>("Command3")->click();
+    EXPECT_EQ(folder.settings().read("Load", "sources", "(missing)"), "1,3");
+    window.load();
+    EXPECT_EQ(list()->tickedNumbers(), std::vector<int>({1, 3}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Switching the news source: the download from a real HTTP server on
 // 127.0.0.1, the new headlines, the recorded choice, and choices made while a
-// download runs.
+// download runs; several sources shown together.
 #include <gtest/gtest.h>
 
 #include "tests/support/QtPrinting.h"
@@ -37,8 +37,9 @@ protected:
         server.put("c.xml", feed("Gamma", {"C one", "C two", "C three"}));
         server.put("d.xml", feed("Delta", {"D one"}));
     }
-    // Sources 1 to n at these paths of the server; source 1 is current.
-    void start(std::initializer_list<const char*> paths) {
+    // Sources 1 to n at these paths of the server, and `load` of the
+    // [Load] section; by default source 1 is current and shown alone.
+    void start(std::initializer_list<const char*> paths, const QByteArray& load = {}) {
         QByteArray file = "[Feed]\r\nnum=" + QByteArray::number(qsizetype(paths.size())) + "\r\n";
         int number = 0;
         for (const char* path : paths) {
@@ -46,8 +47,9 @@ protected:
             file += QByteArray::number(number) + "=Source " + QByteArray::number(number) + "\r\n" +
                     QByteArray::number(number) + "a=" + server.url(path).toUtf8() + "\r\n";
         }
-        folder.write("settings.dat", file);
-        folder.write("feed.xml", feed("Cached", {"Cached one"}));
+        folder.write("settings.dat", file + "[Load]\r\n" + load);
+        if (!QFileInfo::exists(folder.file("feed.xml")))
+            folder.write("feed.xml", feed("Cached", {"Cached one"}));
         ticker.load();
         ticker.scrollTimer().stop();
         settle();
@@ -61,6 +63,18 @@ protected:
         for (int i = 1; i < ticker.strip()->labelCount(); ++i)
             captions << ticker.strip()->label(i).caption;
         return captions;
+    }
+    QStringList captions() {
+        QStringList captions;
+        for (int i = 0; i < ticker.strip()->labelCount(); ++i)
+            captions << ticker.strip()->label(i).caption;
+        return captions;
+    }
+    std::vector<bool> menuTicks() {
+        std::vector<bool> ticks;
+        for (QAction* entry : ticker.settingsWindow().popupMenu()->newsSourceEntries())
+            ticks.push_back(entry->isChecked());
+        return ticks;
     }
     std::string currentSource() { return folder.settings().read("Load", "feed", "(missing)"); }
 
@@ -135,6 +149,40 @@ TEST_F(SourceSwitch, ChoiceDuringTheStartUpDownloadWaitsForIt) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return currentSource() == "2"; }, 10000));
     EXPECT_EQ(headlines(), QStringList({"B one"}));
     EXPECT_TRUE(server.requestedPaths().contains("/slow-file/a.xml"));
+}
+
+TEST_F(SourceSwitch, TickedSourcesRunTogetherAndAFailedOneKeepsItsCopy) {
+    // Cached copies without headlines, so that the refreshed chain takes over at once.
+    folder.write("feed.xml", feed("Cached", {}));
+    folder.write("feed2.xml", feed("Kept", {}));
+    start({"/a.xml", "/missing.xml", "/c.xml"}, "sources=1,2,3\r\n");
+    const QStringList shown = captions();
+    ASSERT_EQ(shown.size(), 8) << shown.join(" | ").toStdString();
+    EXPECT_EQ(shown.mid(1, 2), QStringList({"A one", "A two"}));
+    EXPECT_EQ(shown.mid(5), QStringList({"C one", "C two", "C three"}));
+    for (int label : {0, 3, 4})
+        EXPECT_TRUE(ticker.strip()->label(label).bold) << label;
+    EXPECT_TRUE(shown[0].endsWith("Alpha"));
+    EXPECT_TRUE(shown[3].endsWith(" (not found)  Kept")) << shown[3].toStdString();
+    EXPECT_TRUE(shown[4].endsWith("Gamma"));
+    // One transfer after the other, in list order; each source in its own file.
+    QStringList asked = server.requestedPaths();
+    asked.removeDuplicates();  // a download may ask twice
+    EXPECT_EQ(asked, QStringList({"/a.xml", "/missing.xml", "/c.xml"}));
+    EXPECT_EQ(folder.read("feed.xml"), feed("Alpha", {"A one", "A two"}));
+    EXPECT_EQ(folder.read("feed2.xml"), feed("Kept", {}));
+    EXPECT_EQ(folder.read("feed3.xml"), feed("Gamma", {"C one", "C two", "C three"}));
+    EXPECT_EQ(menuTicks(), (std::vector<bool>{false, true, true, true}));
+}
+
+TEST_F(SourceSwitch, MenuChoiceShowsThatSourceAlone) {
+    start({"/a.xml", "/b.xml", "/c.xml"}, "sources=1,2\r\n");
+    ticker.MNU(3);
+    settle();
+    EXPECT_EQ(headlines(), QStringList({"C one", "C two", "C three"}));
+    EXPECT_EQ(currentSource(), "3");
+    EXPECT_EQ(folder.settings().read("Load", "sources", "(missing)"), "");
+    EXPECT_EQ(menuTicks(), (std::vector<bool>{false, false, false, true}));
 }
 
 }  // namespace
