@@ -5,10 +5,11 @@ finished; when the server fails, the cached headlines stay."""
 
 import os
 import shutil
+import subprocess
 import time
 import unittest
 
-from desktop import STRIP_TOP, Desktop, program_folder, replace_file, rss, stop_program
+from desktop import STRIP_TOP, Desktop, program_folder, replace_file, rss, stop_program, wait_until
 from scripted_server import ScriptedServer
 
 OLD_FEED = rss("Old News", [(f"Old headline number {n} kept from before", f"https://old.example/{n}")
@@ -23,20 +24,26 @@ class DownloadAtStart(unittest.TestCase):
         self.desktop.start()
         self.addCleanup(self.desktop.stop)
 
-    def start(self, url):
-        executable = program_folder(OLD_FEED, f"[Settings]\n2=0\n3=255\n[Feed]\n1a={url}\n")
+    def start(self, url, more_settings="", cached_files={}):
+        self.settings = f"[Settings]\n2=0\n3=255\n[Feed]\n1a={url}\n{more_settings}"
+        executable = program_folder(OLD_FEED, self.settings)
         self.folder = os.path.dirname(executable)
+        self.executable = executable
+        for name, content in cached_files.items():
+            with open(os.path.join(self.folder, name), "wb") as out:
+                out.write(content)
         self.addCleanup(shutil.rmtree, self.folder, True)
         process = self.desktop.start_program(executable)
         self.addCleanup(stop_program, process)
         self.assertIsNotNone(self.desktop.find_window("Feedlark", timeout=30), "the strip did not appear")
 
-    def feed_file(self):
-        with open(os.path.join(self.folder, "feed.xml"), "rb") as feed:
+    def feed_file(self, name="feed.xml"):
+        with open(os.path.join(self.folder, name), "rb") as feed:
             return feed.read()
 
     def set_speed(self, speed):
-        replace_file(os.path.join(self.folder, "settings.dat"), f"[Settings]\r\n2=0\r\n3=255\r\nspeed={speed}\r\n")
+        settings = self.settings.replace("[Settings]\n", f"[Settings]\nspeed={speed}\n")
+        replace_file(os.path.join(self.folder, "settings.dat"), settings.replace("\n", "\r\n"))
 
     def link_of_a_headline_in_view(self):
         """Clicks the rightmost headline in view and returns the address handed to the browser."""
@@ -75,6 +82,39 @@ class DownloadAtStart(unittest.TestCase):
         self.assertTrue(server.requests(), "the program never asked the server")
         self.assertRegex(self.link_of_a_headline_in_view(), r"^https://old\.example/\d+$")
 
+
+    def test_sources_shown_together_run_as_one_chain_and_a_failed_one_keeps_its_copy(self):
+        server = ScriptedServer()
+        self.addCleanup(server.stop)
+        server.put("feed.xml", NEW_FEED)
+        # Source 2 fails; what it brought last time stays.
+        kept = rss("Second News", [(f"Second source headline {n} kept", f"https://second.example/{n}")
+                                   for n in range(1, 11)])
+        self.start(server.url("/feed.xml"), f"num=2\n2a={server.url('/status/500')}\n[Load]\nsources=1,2\n",
+                   {"feed2.xml": kept})
+        self.assertTrue(wait_until(lambda: self.feed_file() == NEW_FEED, 30), "source 1 was not downloaded")
+        self.assertTrue(wait_until(lambda: any(r["path"] == "/status/500" for r in server.requests()), 30))
+        # Both sources' headlines come by on the strip.
+        links = set()
+        deadline = time.monotonic() + 90
+        while time.monotonic() < deadline and not {"new", "second"} <= links:
+            try:
+                link = self.link_of_a_headline_in_view()
+            except AssertionError:
+                continue
+            links |= {host for host in ("new", "second", "old") if link.startswith(f"https://{host}.example/")}
+        self.assertLessEqual({"new", "second"}, links)
+        self.assertEqual(self.feed_file("feed2.xml"), kept)
+        # The command line prints the whole chain, in list order.
+        printed = subprocess.run([self.executable, "--headlines"], capture_output=True, text=True, timeout=60,
+                                 env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        self.assertEqual(printed.returncode, 0, printed.stderr)
+        lines = printed.stdout.splitlines()
+        self.assertEqual(len(lines), 22, printed.stdout)
+        self.assertRegex(lines[0], r"^Updated at .*  New News\t")
+        self.assertEqual(lines[1], "New headline number 1 from the server\thttps://new.example/1")
+        self.assertRegex(lines[11], r"^Updated at .*  Second News\t")
+        self.assertEqual(lines[21], "Second source headline 10 kept\thttps://second.example/10")
 
 if __name__ == "__main__":
     unittest.main()
