@@ -8,6 +8,7 @@
 #include "feed/FeedEncoding.h"
 #include "feed/HtmlText.h"
 #include "feed/MarkupRepair.h"
+#include "feed/SaxAttribute.h"
 
 namespace headlines {
 namespace {
@@ -222,11 +223,7 @@ struct Attributes {
             if (ns ? !equals(attribute[2], reinterpret_cast<const char*>(ns))
                    : attribute[2] != nullptr)
                 continue;
-            const auto* begin = reinterpret_cast<const char*>(attribute[3]);
-            // Without entity substitution libxml2 hands an "&" on as "&#38;",
-            // its one reference left in attribute values.
-            return QString::fromUtf8(begin, reinterpret_cast<const char*>(attribute[4]) - begin)
-                .replace(QStringLiteral("&#38;"), QStringLiteral("&"));
+            return saxattribute::value(attribute);
         }
         return {};
     }

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "feed/SaxAttribute.h"
+
 namespace opmlfile {
 namespace {
 
@@ -27,11 +29,7 @@ QString attribute(const xmlChar** attributes, int count, const char* name) {
         const xmlChar** entry = attributes + 5 * i;  // name, prefix, namespace, value, value end
         if (entry[2] || xmlStrcasecmp(entry[0], reinterpret_cast<const xmlChar*>(name)) != 0)
             continue;
-        const auto* begin = reinterpret_cast<const char*>(entry[3]);
-        // Without entity substitution libxml2 hands an "&" on as "&#38;",
-        // its one reference left in attribute values.
-        return QString::fromUtf8(begin, reinterpret_cast<const char*>(entry[4]) - begin)
-            .replace(QStringLiteral("&#38;"), QStringLiteral("&"));
+        return saxattribute::value(entry);
     }
     return {};
 }
