@@ -21,8 +21,9 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from desktop import Desktop, program_folder, rss  # noqa: E402
 from sway import Sway  # noqa: E402
 
-# The CPU count of measure-running.py, whose name is no module name.
-cpu_seconds = runpy.run_path(os.path.join(HERE, "measure-running.py"))["cpu_seconds"]
+# The CPU and wake-up counts of measure-running.py, whose name is no module name.
+_running = runpy.run_path(os.path.join(HERE, "measure-running.py"))
+cpu_seconds, wake_ups = _running["cpu_seconds"], _running["wake_ups"]
 
 
 def child_named(parent, name):
@@ -41,12 +42,15 @@ def child_named(parent, name):
 
 
 def shares(pids, seconds):
-    """The CPU share of each process over `seconds`, in per cent of one core."""
+    """The CPU share of each process over `seconds`, in per cent of one core,
+    and the ticker's wake-ups a second."""
     before = {name: cpu_seconds(pid) for name, pid in pids.items()}
+    woken = wake_ups(pids["ticker"])[1]
     start = time.monotonic()
     time.sleep(seconds)
     elapsed = time.monotonic() - start
-    return {name: (cpu_seconds(pid) - before[name]) / elapsed * 100 for name, pid in pids.items()}
+    result = {name: (cpu_seconds(pid) - before[name]) / elapsed * 100 for name, pid in pids.items()}
+    return result, (wake_ups(pids["ticker"])[1] - woken) / elapsed
 
 
 def main():
@@ -65,7 +69,7 @@ def main():
             xwayland = child_named(sway.process.pid, "Xwayland")
             if xwayland:
                 pids["Xwayland"] = xwayland
-            on_sway = shares(pids, seconds)
+            on_sway, sway_wakes = shares(pids, seconds)
             program.terminate()
             program.wait(10)
         with Desktop() as desktop:
@@ -73,14 +77,16 @@ def main():
             if not desktop.find_window("Feedlark", timeout=10.0):
                 sys.exit("the ticker did not appear on X11")
             time.sleep(2)
-            on_x11 = shares({"ticker": program.pid, "Xvfb": desktop.processes[0].pid}, seconds)
+            on_x11, x11_wakes = shares({"ticker": program.pid, "Xvfb": desktop.processes[0].pid}, seconds)
             program.terminate()
             program.wait(10)
     finally:
         shutil.rmtree(os.path.dirname(executable), ignore_errors=True)
     print(f"speed {speed}, {seconds:.0f} s each, CPU in % of one core")
-    print("sway (layer):  " + ", ".join(f"{name} {share:.2f} %" for name, share in on_sway.items()))
-    print("X11 (openbox): " + ", ".join(f"{name} {share:.2f} %" for name, share in on_x11.items()))
+    print("sway (layer):  " + ", ".join(f"{name} {share:.2f} %" for name, share in on_sway.items())
+          + f"; ticker wake-ups {sway_wakes:.1f}/s")
+    print("X11 (openbox): " + ", ".join(f"{name} {share:.2f} %" for name, share in on_x11.items())
+          + f"; ticker wake-ups {x11_wakes:.1f}/s")
 
 
 if __name__ == "__main__":

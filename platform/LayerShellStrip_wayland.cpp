@@ -1,4 +1,5 @@
 #include <linux/input-event-codes.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -94,6 +95,9 @@ struct LayerShellStrip::Connection {
 
     std::unique_ptr<QSocketNotifier> readable;
     std::unique_ptr<QSocketNotifier> writable;
+    // Runs out when frames stop following one another, and the socket is
+    // watched again.
+    QTimer framesStopped;
     bool failed = false;
 
     ~Connection();
@@ -106,6 +110,7 @@ struct LayerShellStrip::Connection {
     void draw();
     void flush();
     void readEvents();
+    void readBeforeTheFrame();
     void setCursor(std::uint32_t serial);
     const Output* surfaceOutputEntry() const;
 
@@ -565,6 +570,21 @@ void Connection::readEvents() {
     flush();
 }
 
+void Connection::readBeforeTheFrame() {
+    // While the strip scrolls, what the compositor sends in answer to a frame
+    // (the buffer's release, the frame callback) and the pointer's events are
+    // read when the next frame is drawn: watching the socket would wake the
+    // program two more times a frame. When the frames stop, the socket is
+    // watched again.
+    if (failed)
+        return;
+    pollfd socket{wl_display_get_fd(display), POLLIN, 0};
+    if (poll(&socket, 1, 0) > 0)
+        readEvents();
+    readable->setEnabled(false);
+    framesStopped.start();
+}
+
 std::unique_ptr<LayerShellStrip> LayerShellStrip::open(int height, Layer layer, bool reserve) {
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return nullptr;
@@ -582,6 +602,11 @@ std::unique_ptr<LayerShellStrip> LayerShellStrip::open(int height, Layer layer, 
     c.readable = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     QObject::connect(c.readable.get(), &QSocketNotifier::activated, strip.get(),
                      [&c] { c.readEvents(); });
+    // Longer than the slowest scroll's tick, short enough for the pointer.
+    c.framesStopped.setInterval(100);
+    c.framesStopped.setSingleShot(true);
+    QObject::connect(&c.framesStopped, &QTimer::timeout, strip.get(),
+                     [&c] { c.readable->setEnabled(!c.failed); });
     c.writable = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
     c.writable->setEnabled(false);
     QObject::connect(c.writable.get(), &QSocketNotifier::activated, strip.get(),
@@ -608,6 +633,7 @@ void LayerShellStrip::setPainter(std::function<void(QImage&)> paint) {
 }
 
 void LayerShellStrip::update() {
+    m_connection->readBeforeTheFrame();
     m_connection->dirty = true;
     m_connection->draw();
 }
