@@ -84,15 +84,18 @@ class DownloadAtStart(unittest.TestCase):
 
 
     def test_sources_shown_together_run_as_one_chain_and_a_failed_one_keeps_its_copy(self):
+        # Short feeds, so that the whole chain comes round quickly.
+        def three(title, host, words):
+            return rss(title, [(f"{words} {n}", f"https://{host}.example/{n}") for n in range(1, 4)])
+        fresh = three("New News", "new", "New headline from the server")
         server = ScriptedServer()
         self.addCleanup(server.stop)
-        server.put("feed.xml", NEW_FEED)
+        server.put("feed.xml", fresh)
         # Source 2 fails; what it brought last time stays.
-        kept = rss("Second News", [(f"Second source headline {n} kept", f"https://second.example/{n}")
-                                   for n in range(1, 11)])
+        kept = three("Second News", "second", "Second source headline kept")
         self.start(server.url("/feed.xml"), f"num=2\n2a={server.url('/status/500')}\n[Load]\nsources=1,2\n",
-                   {"feed2.xml": kept})
-        self.assertTrue(wait_until(lambda: self.feed_file() == NEW_FEED, 30), "source 1 was not downloaded")
+                   {"feed.xml": three("Old News", "old", "Old headline"), "feed2.xml": kept})
+        self.assertTrue(wait_until(lambda: self.feed_file() == fresh, 30), "source 1 was not downloaded")
         self.assertTrue(wait_until(lambda: any(r["path"] == "/status/500" for r in server.requests()), 30))
         # Both sources' headlines come by on the strip.
         links = set()
@@ -110,11 +113,12 @@ class DownloadAtStart(unittest.TestCase):
                                  env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
         self.assertEqual(printed.returncode, 0, printed.stderr)
         lines = printed.stdout.splitlines()
-        self.assertEqual(len(lines), 22, printed.stdout)
+        self.assertEqual(len(lines), 8, printed.stdout)
         self.assertRegex(lines[0], r"^Updated at .*  New News\t")
-        self.assertEqual(lines[1], "New headline number 1 from the server\thttps://new.example/1")
-        self.assertRegex(lines[11], r"^Updated at .*  Second News\t")
-        self.assertEqual(lines[21], "Second source headline 10 kept\thttps://second.example/10")
+        self.assertEqual(lines[1], "New headline from the server 1\thttps://new.example/1")
+        self.assertRegex(lines[4], r"^Updated at .*  Second News\t")
+        self.assertEqual(lines[7], "Second source headline kept 3\thttps://second.example/3")
+
 
 if __name__ == "__main__":
     unittest.main()
