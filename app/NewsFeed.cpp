@@ -24,7 +24,11 @@ DownloadOptions feedDownloadOptions() {
 }  // namespace
 
 NewsFeed::NewsFeed(const Settings& settings, const QString& programFolder, QObject* parent)
-    : QObject(parent), m_settings(settings), m_programFolder(programFolder), m_refresh(settings) {
+    : QObject(parent),
+      m_settings(settings),
+      m_programFolder(programFolder),
+      m_currentCacheFile(programFolder + u'/' + shownsources::currentCacheName()),
+      m_refresh(settings) {
     connect(&m_download, &FileDownload::finished, this, &NewsFeed::downloadFinished);
     connect(&m_refresh, &FeedRefresh::due, this, &NewsFeed::refreshDue);
 }
@@ -38,7 +42,7 @@ std::vector<int> NewsFeed::sourceNumbers() const {
 
 void NewsFeed::setText(Text text) {
     if (m_sources.empty())
-        m_sources.push_back({0, QString(), m_programFolder + QStringLiteral("/feed.xml"), {}});
+        m_sources.push_back({0, QString(), m_currentCacheFile, {}});
     m_sources.resize(1);
     m_sources.front().text = std::move(text);
 }
@@ -93,8 +97,7 @@ void NewsFeed::startNextDownload() {
         m_refreshWanted = false;
         m_refreshAt.reset();
         m_jobSource = *std::exchange(m_chosenSource, std::nullopt);
-        startDownload(Job::Switch, newssources::url(m_settings, m_jobSource),
-                      m_programFolder + QStringLiteral("/feed.xml"));
+        startDownload(Job::Switch, newssources::url(m_settings, m_jobSource), m_currentCacheFile);
         return;
     }
     if (!m_refreshAt && std::exchange(m_refreshWanted, false) && !m_sources.empty()) {
@@ -128,10 +131,9 @@ void NewsFeed::downloadFinished(bool complete) {
 
 void NewsFeed::switchFinished(bool complete) {
     // A failed download leaves feed.xml, and so what is shown, as it was.
-    const QString file = m_programFolder + QStringLiteral("/feed.xml");
-    Text text = cachedFeed(file, complete ? QUrl(m_jobAddress) : QUrl(),
+    Text text = cachedFeed(m_currentCacheFile, complete ? QUrl(m_jobAddress) : QUrl(),
                            complete ? QString() : m_download.failure().reason);
-    m_sources = {{m_jobSource, m_jobAddress, file, std::move(text)}};
+    m_sources = {{m_jobSource, m_jobAddress, m_currentCacheFile, std::move(text)}};
     m_settings.write(keys::CurrentSource, std::to_string(m_jobSource));
     shownsources::store(m_settings, {m_jobSource});
     emit ready(Arrival::AtOnce);

@@ -84,6 +84,7 @@ private:
 
     const Settings& m_settings;
     const QString m_programFolder;
+    const QString m_currentCacheFile;  // feed.xml in the program's folder
     std::vector<Source> m_sources;
     FileDownload m_download;
     FeedRefresh m_refresh;

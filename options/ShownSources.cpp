@@ -56,6 +56,10 @@ bool store(const Settings& settings, const std::vector<int>& numbers) {
     return settings.write(keys::ShownSources, value);
 }
 
+QString currentCacheName() {
+    return QStringLiteral("feed.xml");
+}
+
 QString cacheName(int number) {
     return QStringLiteral("feed%1.xml").arg(number);
 }
@@ -67,11 +71,11 @@ std::vector<Source> sources(const Settings& settings) {
     // "feed" holds.
     if (chosen.empty() || (chosen.size() == 1 && chosen.front() == current))
         return {{current.value_or(0), settings::toQString(settings.currentSourceUrl()),
-                 QStringLiteral("feed.xml")}};
+                 currentCacheName()}};
     std::vector<Source> shown;
     for (int number : chosen)
         shown.push_back({number, newssources::url(settings, number),
-                         number == current ? QStringLiteral("feed.xml") : cacheName(number)});
+                         number == current ? currentCacheName() : cacheName(number)});
     return shown;
 }
 

@@ -29,7 +29,9 @@ struct Source {
 // The sources shown, with where each is downloaded from and kept.
 std::vector<Source> sources(const Settings& settings);
 
-// The name of the cached copy of a source that is not the current one.
+// The name of the cached copy of the current source, and of source `number`
+// when it is not the current one.
+QString currentCacheName();
 QString cacheName(int number);
 
 }  // namespace shownsources
