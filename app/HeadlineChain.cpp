@@ -25,10 +25,18 @@ void HeadlineChain::replace(Built chain, float firstLeft) {
 
 HeadlineChain::Change HeadlineChain::offer(Built chain, float stripWidth) {
     m_offer = std::move(chain);
-    if (hasHeadlines())
+    if (showsHeadlines(stripWidth))
         return Change::None;
     takeOver(stripWidth);
     return Change::Replaced;
+}
+
+bool HeadlineChain::showsHeadlines(float stripWidth) const {
+    if (!hasHeadlines())
+        return false;
+    return std::any_of(m_extents.begin(), m_extents.end(), [stripWidth](const auto& extent) {
+        return extent.left + extent.width > 0 && extent.left < stripWidth;
+    });
 }
 
 bool HeadlineChain::hasHeadlines() const {
@@ -39,7 +47,11 @@ bool HeadlineChain::hasHeadlines() const {
 }
 
 void HeadlineChain::takeOver(float stripWidth) {
-    const float labelZeroLeft = m_extents.empty() ? stripWidth : m_extents[0].left;
+    // A chain that shows headlines is followed where its label 0 comes in.
+    // One that shows none is left at once, and its label 0 may stand
+    // anywhere, far beyond the right edge too: the new chain comes in from
+    // the right edge.
+    const float labelZeroLeft = showsHeadlines(stripWidth) ? m_extents[0].left : stripWidth;
     // The headlines in view, nearest the left edge last; a chain without
     // headlines leaves nothing behind.
     struct Departing {

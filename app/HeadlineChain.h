@@ -17,7 +17,8 @@
 // label's link.
 //
 // A refreshed chain takes over without a jump: it starts where label 0 comes
-// into the strip from the right, and the headlines still in view ahead of it
+// into the strip from the right (at once, from the right edge, when the
+// running chain shows no headline yet), and the headlines still in view ahead of it
 // run on until they leave at the left edge. Those "departing" labels sit at
 // the end of the chain, the one nearest the left edge last, so that dropping
 // them only ever shortens it.
@@ -51,9 +52,12 @@ public:
 
     // A refreshed chain: it takes over when label 0 next comes into a strip
     // `stripWidth` twips wide from its right edge, or at once when the
-    // running chain has no headlines. Gives the change made at once.
+    // running chain shows no headline (it has none, or none is in view yet).
+    // Gives the change made at once.
     Change offer(Built chain, float stripWidth);
     bool hasOffer() const { return m_offer.has_value(); }
+    // Whether the chain as built holds a headline, not only sources' labels.
+    bool hasHeadlines() const;
 
     // Runs `count` ticks, exactly as `count` single ticks; `readSpeed` is
     // asked once per label per tick for the speed in twips.
@@ -71,8 +75,8 @@ public:
 
 private:
     void takeOver(float stripWidth);
-    // Whether the chain as built holds a headline, not only sources' labels.
-    bool hasHeadlines() const;
+    // Whether the chain has headlines and a label of it is in view.
+    bool showsHeadlines(float stripWidth) const;
     bool departed(std::span<const float> leftsBefore) const;
     std::vector<float> departingLefts() const;
 

@@ -23,13 +23,17 @@ DownloadOptions feedDownloadOptions() {
 
 }  // namespace
 
-NewsFeed::NewsFeed(const Settings& settings, const QString& programFolder, QObject* parent)
+NewsFeed::NewsFeed(const Settings& settings, const QString& programFolder, QObject* parent,
+                   std::chrono::milliseconds roundLimit)
     : QObject(parent),
       m_settings(settings),
       m_programFolder(programFolder),
       m_currentCacheFile(programFolder + u'/' + shownsources::currentCacheName()),
+      m_round(roundLimit),
       m_refresh(settings) {
     connect(&m_download, &FileDownload::finished, this, &NewsFeed::downloadFinished);
+    connect(&m_round, &DownloadRound::jobFinished, this, &NewsFeed::roundJobFinished);
+    connect(&m_round, &DownloadRound::finished, this, &NewsFeed::roundFinished);
     connect(&m_refresh, &FeedRefresh::due, this, &NewsFeed::refreshDue);
 }
 
@@ -57,8 +61,7 @@ NewsFeed::Text NewsFeed::cachedFeed(const QString& file, const QUrl& address,
             failure};
 }
 
-void NewsFeed::reportFailure(const QString& address) {
-    const DownloadFailure& failure = m_download.failure();
+void NewsFeed::reportFailure(const QString& address, const DownloadFailure& failure) {
     std::fprintf(stderr, "Feedlark: could not download %s: %s (%s)\n", qUtf8Printable(address),
                  qUtf8Printable(failure.reason), qUtf8Printable(failure.detail));
 }
@@ -82,8 +85,8 @@ void NewsFeed::choose(int number) {
 }
 
 void NewsFeed::refreshDue() {
-    // A refresh that runs brings fresh headlines itself.
-    if (!m_refreshAt)
+    // A round that runs brings fresh headlines itself.
+    if (!m_round.isRunning())
         m_refreshWanted = true;
     startNextDownload();
 }
@@ -92,41 +95,32 @@ void NewsFeed::startNextDownload() {
     if (isDownloading())
         return;  // what was asked for meanwhile follows the running download
     if (m_chosenSource) {
-        // A change of source brings fresh headlines itself, and ends a refresh
-        // of the sources it replaces.
+        // A change of source brings fresh headlines itself.
         m_refreshWanted = false;
-        m_refreshAt.reset();
         m_jobSource = *std::exchange(m_chosenSource, std::nullopt);
-        startDownload(Job::Switch, newssources::url(m_settings, m_jobSource), m_currentCacheFile);
+        m_jobAddress = newssources::url(m_settings, m_jobSource);
+        if (!m_download.start(m_currentCacheFile, m_jobAddress, feedDownloadOptions()))
+            downloadFinished(false);  // no transfer to wait for
         return;
     }
-    if (!m_refreshAt && std::exchange(m_refreshWanted, false) && !m_sources.empty()) {
-        m_refreshAt = 0;
-        m_refreshChanged = false;
-        m_refreshAllFresh = true;
-    }
-    if (m_refreshAt) {
-        const Source& source = m_sources[*m_refreshAt];
-        startDownload(Job::Refresh, source.address, source.cacheFile);
-    }
-}
-
-void NewsFeed::startDownload(Job job, const QString& address, const QString& file) {
-    m_job = job;
-    m_jobAddress = address;
-    if (!m_download.start(file, address, feedDownloadOptions()))
-        downloadFinished(false);  // no transfer to wait for
+    if (std::exchange(m_refreshWanted, false) && !m_sources.empty())
+        startRound();
 }
 
 void NewsFeed::downloadFinished(bool complete) {
-    const Job job = std::exchange(m_job, Job::None);
     if (!complete)
-        reportFailure(m_jobAddress);
-    if (job == Job::Switch)
-        switchFinished(complete);
-    else if (job == Job::Refresh)
-        refreshFinished(complete);
+        reportFailure(m_jobAddress, m_download.failure());
+    switchFinished(complete);
     startNextDownload();
+}
+
+void NewsFeed::startRound() {
+    m_refreshChanged = false;
+    m_refreshAllFresh = true;
+    std::vector<DownloadRound::Job> jobs;
+    for (const Source& source : m_sources)
+        jobs.push_back({source.address, source.cacheFile});
+    m_round.start(std::move(jobs), feedDownloadOptions());
 }
 
 void NewsFeed::switchFinished(bool complete) {
@@ -144,25 +138,28 @@ void NewsFeed::switchFinished(bool complete) {
         m_refresh.fetched();
 }
 
-void NewsFeed::refreshFinished(bool complete) {
-    Source& source = m_sources[*m_refreshAt];
+void NewsFeed::roundJobFinished(std::size_t index, bool complete, const DownloadFailure& failure) {
+    Source& source = m_sources[index];
+    if (!complete)
+        reportFailure(source.address, failure);
     Text downloaded =
-        complete ? cachedFeed(source.cacheFile, QUrl(m_jobAddress), QString()) : Text();
+        complete ? cachedFeed(source.cacheFile, QUrl(source.address), QString()) : Text();
     if (downloaded.state == feedfile::Contents::State::Read) {
         source.text = std::move(downloaded);
         m_refreshChanged = true;
-    } else {
-        m_refreshAllFresh = false;
-        // The headlines stay; their label says that they are not fresh, and why.
-        if (!complete && source.text.failure != m_download.failure().reason) {
-            source.text.failure = m_download.failure().reason;
-            m_refreshChanged = true;
-        }
-    }
-    if (++*m_refreshAt < m_sources.size())
+        emit ready(Arrival::IntoABlankStrip);
         return;
-    m_refreshAt.reset();
-    // The whole chain takes over at once, so that the strip changes once a refresh.
+    }
+    m_refreshAllFresh = false;
+    // The headlines stay; their label says that they are not fresh, and why.
+    if (!complete && source.text.failure != failure.reason) {
+        source.text.failure = failure.reason;
+        m_refreshChanged = true;
+    }
+}
+
+void NewsFeed::roundFinished() {
+    // The whole chain takes over at once, so that the strip changes once a round.
     if (m_refreshChanged)
         emit ready(Arrival::WithLabelZero);
     if (!std::exchange(m_started, true))
@@ -171,4 +168,5 @@ void NewsFeed::refreshFinished(bool complete) {
         m_refresh.fetched();
     else
         m_refresh.tryAgainLater();
+    startNextDownload();
 }

@@ -5,9 +5,11 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <chrono>
 #include <optional>
 #include <vector>
 
+#include "app/DownloadRound.h"
 #include "app/FeedRefresh.h"
 #include "feed/FeedFile.h"
 #include "net/FileDownload.h"
@@ -17,8 +19,9 @@ class Settings;
 // The life of the feeds that the strip shows: the sources shown (by default
 // the current news source alone), their cached copies (the current source's
 // is feed.xml), their downloads at the start, on a change of source and on
-// the refresh schedule, one at a time. It tells when the feeds are ready to
-// be shown, and how they come in.
+// the refresh schedule. The sources shown are downloaded in rounds, several
+// at a time and within a time limit. It tells when the feeds are ready to be
+// shown, and how they come in.
 class NewsFeed : public QObject {
     Q_OBJECT
 public:
@@ -43,15 +46,20 @@ public:
     };
     // How ready feeds come onto the strip.
     enum class Arrival {
-        AtOnce,        // in place of the running chain
-        WithLabelZero  // when the "Updated at" label next comes in from the right
+        AtOnce,         // in place of the running chain
+        WithLabelZero,  // when the "Updated at" label next comes in from the right
+        // A source of a round brought its feed: at once where the strip
+        // shows no headline at all, else with the rest at the round's end.
+        IntoABlankStrip
     };
 
-    NewsFeed(const Settings& settings, const QString& programFolder, QObject* parent = nullptr);
+    // `roundLimit`: the longest a round of downloads takes.
+    NewsFeed(const Settings& settings, const QString& programFolder, QObject* parent = nullptr,
+             std::chrono::milliseconds roundLimit = DownloadRound::kLimit);
 
     // The start: the cached feeds are ready at once; the sources are
-    // downloaded one after the other, and what they brought comes in with
-    // label 0 once all are done.
+    // downloaded in a round, and what they brought comes in with label 0
+    // once the round is done.
     void start();
     // Switches to news source `number` alone: its feed is downloaded and
     // comes in at once, and it becomes the current source. A choice made
@@ -64,38 +72,36 @@ public:
     std::vector<int> sourceNumbers() const;
     // Sets the feed to show, of the first source alone; ready() is not emitted.
     void setText(Text text);
-    bool isDownloading() const { return m_download.isRunning(); }
+    bool isDownloading() const { return m_download.isRunning() || m_round.isRunning(); }
     const FeedRefresh& refresh() const { return m_refresh; }
 
 signals:
     void ready(NewsFeed::Arrival arrival);
 
 private:
-    enum class Job { None, Refresh, Switch };
     void startNextDownload();
-    void startDownload(Job job, const QString& address, const QString& file);
     void downloadFinished(bool complete);
     void switchFinished(bool complete);
-    void refreshFinished(bool complete);
+    void startRound();
+    void roundJobFinished(std::size_t index, bool complete, const DownloadFailure& failure);
+    void roundFinished();
     void refreshDue();
     // What `file` holds now, said to come from `address`.
     Text cachedFeed(const QString& file, const QUrl& address, const QString& failure) const;
-    void reportFailure(const QString& address);
+    static void reportFailure(const QString& address, const DownloadFailure& failure);
 
     const Settings& m_settings;
     const QString m_programFolder;
     const QString m_currentCacheFile;  // feed.xml in the program's folder
     std::vector<Source> m_sources;
-    FileDownload m_download;
+    FileDownload m_download;  // of a change of source
+    DownloadRound m_round;    // of the sources shown
     FeedRefresh m_refresh;
-    Job m_job = Job::None;
     QString m_jobAddress;
     int m_jobSource = 0;
     std::optional<int> m_chosenSource;  // the latest choice not yet carried out
     bool m_refreshWanted = false;       // a refresh fell due while a download ran
-    // While a refresh runs: the place in the chain of the source it downloads.
-    std::optional<std::size_t> m_refreshAt;
-    bool m_refreshChanged = false;  // a source of the running refresh has news
-    bool m_refreshAllFresh = true;  // every source of it so far brought a feed
-    bool m_started = false;         // the refresh schedule runs
+    bool m_refreshChanged = false;      // a source of the running round has news
+    bool m_refreshAllFresh = true;      // every source of it so far brought a feed
+    bool m_started = false;             // the refresh schedule runs
 };

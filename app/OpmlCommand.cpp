@@ -25,11 +25,9 @@ int importFrom(const Settings& settings, const QString& path) {
                      qUtf8Printable(shownName(path)), qUtf8Printable(reading.error));
         return kUnusableFile;
     }
-    const QList<newssources::Source> existing =
-        newssources::all(settings, keys::kListSourceNameDefault);
-    const opmlimport::Outcome outcome = opmlimport::merge(existing, reading.outlines);
-    if (!outcome.added.isEmpty() &&
-        !newssources::storeAdded(settings, existing + outcome.added, int(existing.size()))) {
+    bool written = false;
+    const opmlimport::Outcome outcome = opmlimport::importInto(settings, reading.outlines, written);
+    if (!written) {
         std::fprintf(stderr, "Feedlark: could not write %s; no source was added\n",
                      settings.filePath().c_str());
         return kNotWritten;

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QToolButton>
+#include <algorithm>
 
 #include "app/ButtonIcons.h"
 #include "app/HeadlineStrip.h"
@@ -196,6 +197,17 @@ void frmmain::LoadNews() {
 }
 
 void frmmain::feedReady(NewsFeed::Arrival arrival) {
+    if (arrival == NewsFeed::Arrival::IntoABlankStrip) {
+        // Only a strip without a headline takes a source's before its round
+        // ends, and only when it brings some.
+        if (m_chain.hasHeadlines())
+            return;
+        HeadlineChain::Built chain = builtChain();
+        if (std::any_of(chain.labels.begin(), chain.labels.end(),
+                        [](const HeadlineChain::Label& label) { return !label.bold; }))
+            showChainChange(m_chain.offer(std::move(chain), stripWidthTwips()));
+        return;
+    }
     if (arrival == NewsFeed::Arrival::WithLabelZero) {
         showChainChange(m_chain.offer(builtChain(), stripWidthTwips()));
         return;

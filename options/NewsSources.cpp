@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ProfileText.h"
 #include "settings/Settings.h"
 
 namespace newssources {
@@ -35,36 +36,61 @@ QList<Source> all(const Settings& settings, std::string_view defaultName) {
     return list;
 }
 
+QString storedName(const QString& name) {
+    const QByteArray bytes = name.toUtf8();
+    const std::string_view cut =
+        profile::cutAsRead(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    return QString::fromUtf8(cut.data(), qsizetype(cut.size()));
+}
+
 namespace {
 
-bool storeKey(const Settings& settings, const std::string& key, const QString& value) {
-    const std::string text = value.toStdString();
-    // A stored value never holds a line break, so this default marks a missing key.
-    if (settings.read(keys::kSourceSection, key, "\n") == text)
-        return true;
-    return settings.write(keys::kSourceSection, key, text);
+// A stored value never holds a line break, so this default marks a missing key.
+constexpr std::string_view kMissing = "\n";
+
+void storeIfMissing(const Settings& settings, const std::string& key, std::string_view value) {
+    if (settings.read(keys::kSourceSection, key, kMissing) == kMissing)
+        settings.write(keys::kSourceSection, key, value);
 }
 
 }  // namespace
 
-bool store(const Settings& settings, const QList<Source>& sources) {
-    bool stored = settings.write(keys::SourceCount, std::to_string(sources.size()));
-    for (int number = 1; number <= int(sources.size()); ++number) {
+void append(const Settings& settings, int count, const QList<Source>& added) {
+    // The change is written at once, so the order of the writes only sets
+    // where new keys go: the number first, as the list was always stored.
+    settings.write(keys::SourceCount, std::to_string(count + added.size()));
+    for (int number = 1; number <= count; ++number) {
         const std::string nameKey = keys::sourceNameKey(number);
-        stored = storeKey(settings, nameKey, sources[number - 1].name) && stored;
-        stored = storeKey(settings, keys::sourceUrlKey(nameKey), sources[number - 1].url) && stored;
+        storeIfMissing(settings, nameKey, keys::kListSourceNameDefault);
+        storeIfMissing(settings, keys::sourceUrlKey(nameKey), keys::kSourceUrlDefault);
     }
-    return stored;
+    int number = count;
+    for (const Source& source : added) {
+        const std::string nameKey = keys::sourceNameKey(++number);
+        settings.write(keys::kSourceSection, nameKey, storedName(source.name).toStdString());
+        settings.write(keys::kSourceSection, keys::sourceUrlKey(nameKey), source.url.toStdString());
+    }
 }
 
 bool storeAdded(const Settings& settings, const QList<Source>& sources, int previousCount) {
-    for (int number = previousCount + 1; number <= int(sources.size()); ++number) {
-        const std::string nameKey = keys::sourceNameKey(number);
-        if (!storeKey(settings, nameKey, sources[number - 1].name) ||
-            !storeKey(settings, keys::sourceUrlKey(nameKey), sources[number - 1].url))
-            return false;
-    }
-    return store(settings, sources);
+    return settings.change([&] {
+        append(settings, count(settings), sources.mid(previousCount));
+        return true;
+    });
+}
+
+Addition add(const Settings& settings, const Source& source) {
+    bool full = false;
+    const bool written = settings.change([&] {
+        const int sources = count(settings);
+        full = sources >= kMaxSources;
+        if (!full)
+            append(settings, sources, {source});
+        return !full;
+    });
+    if (full)
+        return Addition::ListFull;
+    return written ? Addition::Added : Addition::NotWritten;
 }
 
 }  // namespace newssources

@@ -35,14 +35,24 @@ struct Source {
 // Sources 1 to count(), missing names under `defaultName`.
 QList<Source> all(const Settings& settings, std::string_view defaultName);
 
-// Stores `sources` as the whole list: the number first, then each source key
-// that does not already hold its value, so that adding a source to a long
-// list costs a few writes, not one per key. False when a write failed.
-bool store(const Settings& settings, const QList<Source>& sources);
+// The name of a source as it is stored: cut as a read would cut it, so that
+// what is kept is what comes back.
+QString storedName(const QString& name);
 
-// Stores `sources`, of which those after the first `previousCount` are new:
-// their keys go in before the number that counts them, so that a store cut
-// short leaves the list as it was. False when a write failed.
+// Inside a change of the settings file (Settings::change()): stores `added`
+// after the first `count` sources, their keys first, then the number that
+// counts them. Sources among the first `count` that have no keys get those
+// the source list shows for them, its defaults.
+void append(const Settings& settings, int count, const QList<Source>& added);
+
+// Adds the sources that follow the first `previousCount` of `sources` after
+// the sources of the settings file as it is now, in one change of the file.
+// False when it could not be written.
 bool storeAdded(const Settings& settings, const QList<Source>& sources, int previousCount);
+
+enum class Addition { Added, ListFull, NotWritten };
+// Adds a source after the sources of the settings file as it is now, in one
+// change of the file.
+Addition add(const Settings& settings, const Source& source);
 
 }  // namespace newssources

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "options/SourceUrl.h"
+#include "settings/Settings.h"
 
 namespace opmlimport {
 
@@ -26,6 +27,22 @@ Outcome merge(const QList<newssources::Source>& existing,
             outcome.added.append({outline.name, outline.url});
         }
     }
+    return outcome;
+}
+
+Outcome importInto(const Settings& settings, const QList<opmlfile::Outline>& outlines,
+                   bool& written) {
+    Outcome outcome;
+    written = settings.change([&] {
+        // The sources as the file holds them now, which another program may
+        // have changed since this one last looked.
+        const QList<newssources::Source> existing =
+            newssources::all(settings, keys::kListSourceNameDefault);
+        outcome = merge(existing, outlines);
+        if (!outcome.added.isEmpty())
+            newssources::append(settings, int(existing.size()), outcome.added);
+        return true;
+    });
     return outcome;
 }
 

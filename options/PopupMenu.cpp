@@ -35,6 +35,7 @@ QAction* PopupMenu::addNewsSourceEntry(const QString& caption) {
 }
 
 void PopupMenu::setNewsSources(const QStringList& names) {
+    m_names = names;
     while (mnunewssource.size() > 1) {
         delete mnunewssource.back();
         mnunewssource.pop_back();

@@ -14,6 +14,7 @@ public:
     // Entries 1 to n of the news source sub-menu, one per name; "Blank"
     // (entry 0) stays only while there are none.
     void setNewsSources(const QStringList& names);
+    const QStringList& newsSourceNames() const { return m_names; }
     // Ticks the entries of the sources `numbers`, whose headlines the strip shows.
     void tickNewsSources(const std::vector<int>& numbers);
 
@@ -33,6 +34,7 @@ private:
     QAction* mnuset;
     QMenu* mnunews;
     std::vector<QAction*> mnunewssource;
+    QStringList m_names;
     QAction* mnuquorvane;
     QAction* mnuabout;
 };

@@ -23,7 +23,8 @@ std::optional<int> currentNumber(const Settings& settings) {
 std::vector<int> chosenNumbers(const Settings& settings) {
     const int count = newssources::count(settings);
     std::vector<int> numbers;
-    const QString list = settings::toQString(settings.read(keys::ShownSources));
+    // Our own key, read whole: a hundred sources take some 300 bytes.
+    const QString list = settings::toQString(settings.readWhole(keys::ShownSources));
     for (const QString& item : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool isNumber = false;
         const int number = item.trimmed().toInt(&isNumber);
@@ -51,7 +52,7 @@ bool store(const Settings& settings, const std::vector<int>& numbers) {
     const bool currentAlone = numbers.size() == 1 && numbers.front() == currentNumber(settings);
     const std::string value =
         currentAlone ? std::string() : list.join(QLatin1Char(',')).toStdString();
-    if (settings.read(keys::ShownSources) == value)
+    if (settings.readWhole(keys::ShownSources) == value)
         return true;
     return settings.write(keys::ShownSources, value);
 }

@@ -43,6 +43,12 @@ void SourceList::loadFromSettings() {
                newssources::url(m_settings, number));
 }
 
+void SourceList::followSettings() {
+    const std::vector<int> ticked = tickedNumbers();
+    loadFromSettings();
+    tick(ticked);
+}
+
 QString SourceList::nameAt(int number) const {
     return topLevelItem(number - 1)->text(kName);
 }
@@ -80,8 +86,4 @@ void SourceList::append(const QString& name, const QString& url) {
     auto* item = new QTreeWidgetItem({QString::number(number), name, url});
     item->setCheckState(kTick, Qt::Unchecked);
     addTopLevelItem(item);
-}
-
-void SourceList::writeToSettings() const {
-    newssources::store(m_settings, sources());
 }

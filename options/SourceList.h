@@ -8,8 +8,8 @@
 class Settings;
 
 // The list of news sources in the settings window: one row per source with
-// its number, name and address. From the window's load on it is the
-// window's only copy of the sources; adding one rewrites them all from it.
+// its number, name and address, as the settings file holds them. Sources
+// are added to the file, never written from the list; the list follows.
 class SourceList : public QTreeWidget {
     Q_OBJECT
 public:
@@ -19,6 +19,9 @@ public:
     void fitColumns();
     // Fills the list from the settings file, missing names under the source domain name.
     void loadFromSettings();
+    // Fills the list from the settings file again, keeping the ticks: numbers
+    // stay with their sources, since sources are only ever added at the end.
+    void followSettings();
 
     int sourceCount() const { return topLevelItemCount(); }
     QString nameAt(int number) const;
@@ -32,8 +35,6 @@ public:
     void tick(const std::vector<int>& numbers);
 
     void append(const QString& name, const QString& url);
-    // Stores the number of sources and every source of the list.
-    void writeToSettings() const;
 
 private:
     const Settings& m_settings;

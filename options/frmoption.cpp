@@ -31,6 +31,7 @@
 #include "platform/DesignPlace.h"
 #include "platform/FileReplace.h"
 #include "platform/LinkOpener.h"
+#include "platform/ProfileStore.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramRestart.h"
 #include "platform/ScreenCentre.h"
@@ -50,6 +51,11 @@ constexpr std::int32_t kDefaultLink = 16765864;
 
 const char* const kRejection =
     "This is not a valid URL for a news source! It must end in either .xml or .rss!";
+
+QString fullList() {
+    return QStringLiteral("The list is full: Feedlark keeps at most %1 news sources.")
+        .arg(newssources::kMaxSources);
+}
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top, int width,
               int height) {
@@ -107,6 +113,7 @@ frmoption::frmoption(const Settings& settings, QWidget* ticker)
     connect(button(this, "Command3", QStringLiteral("OK"), 9960, 6480, 1215, 255),
             &QPushButton::clicked, this, &frmoption::okClick);
 
+    followSettingsFile();
     connect(mnupop, &PopupMenu::settingsChosen, this, &frmoption::showModal);
     connect(mnupop, &PopupMenu::newsSourceChosen, this, &frmoption::newsSourceChosen);
     connect(mnupop, &PopupMenu::websiteChosen, this, &frmoption::websiteClick);
@@ -205,6 +212,39 @@ void frmoption::load() {
     ListView1->fitColumns();
     ListView1->loadFromSettings();
     ListView1->tick(shownsources::numbers(m_settings));
+    m_loaded = true;
+}
+
+void frmoption::followSettingsFile() {
+    // Another program (an OPML import from the command line, a second
+    // settings window) may add sources at any time: the list and the menu
+    // show the file as it is. Looked at from the event loop, once the change
+    // has been made: a handler of the change still reads the values from
+    // before it.
+    const QString settingsFile = QString::fromStdString(m_settings.filePath());
+    connect(&m_settings.store(), &ProfileStore::fileChanging, this,
+            [this, settingsFile](const QString& file) {
+                if (file != settingsFile || std::exchange(m_followPending, true))
+                    return;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        m_followPending = false;
+                        followSources();
+                    },
+                    Qt::QueuedConnection);
+            });
+}
+
+void frmoption::followSources() {
+    if (!m_loaded)
+        return;
+    ListView1->followSettings();
+    const QStringList names = newssources::menuNames(m_settings);
+    if (names != mnupop->newsSourceNames()) {
+        mnupop->setNewsSources(names);
+        mnupop->tickNewsSources(m_shownNumbers);
+    }
 }
 
 void frmoption::repeatTickerStacking() {
@@ -294,6 +334,7 @@ bool frmoption::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmoption::showShownSources(const std::vector<int>& numbers) {
+    m_shownNumbers = numbers;
     ListView1->tick(numbers);
     mnupop->tickNewsSources(numbers);
 }
@@ -329,11 +370,21 @@ void frmoption::addSourceClick() {
     if (!sourceurl::isNewsSourceUrl(Text2->text())) {
         refusal = QString::fromLatin1(kRejection);
     } else if (ListView1->sourceCount() >= newssources::kMaxSources) {
-        refusal = QStringLiteral("The list is full: Feedlark keeps at most %1 news sources.")
-                      .arg(newssources::kMaxSources);
+        refusal = fullList();
     } else {
-        ListView1->append(Text1->text(), Text2->text());
-        ListView1->writeToSettings();
+        switch (newssources::add(m_settings, {Text1->text(), Text2->text()})) {
+            case newssources::Addition::Added:
+                break;
+            case newssources::Addition::ListFull:
+                refusal = fullList();
+                break;
+            case newssources::Addition::NotWritten:
+                refusal = QStringLiteral(
+                    "The settings file could not be written; the source was "
+                    "not added.");
+                break;
+        }
+        followSources();
     }
     Text1->clear();
     Text2->clear();
@@ -379,16 +430,15 @@ void frmoption::importOpmlClick() {
                               .arg(QFileInfo(*path).fileName(), reading.error));
         return;
     }
-    const QList<newssources::Source> existing = ListView1->sources();
-    const opmlimport::Outcome outcome = opmlimport::merge(existing, reading.outlines);
-    if (!outcome.added.isEmpty() &&
-        !newssources::storeAdded(m_settings, existing + outcome.added, int(existing.size()))) {
+    bool written = false;
+    const opmlimport::Outcome outcome =
+        opmlimport::importInto(m_settings, reading.outlines, written);
+    if (!written) {
         showSourceMessage(
             QStringLiteral("The settings file could not be written; no source was added."));
         return;
     }
-    for (const newssources::Source& source : outcome.added)
-        ListView1->append(source.name, source.url);
+    followSources();
     showSourceMessage(opmlimport::summary(outcome));
 }
 

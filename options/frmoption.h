@@ -21,8 +21,10 @@ class SpeedTrack;
 
 // The settings window: the strip's colours, the scroll speed, the stacking
 // and whether the strip keeps its rows, with a preview of the strip, and the list of news sources.
-// It reads the settings file once, at load; the speed buttons write at once, everything else is
-// written by "OK", which restarts the program. It also owns the ticker's pop-up menu.
+// It reads the settings file at load; the speed buttons write at once, sources are added to the
+// file at once, everything else is written by "OK", which restarts the program. The source list
+// and the menu follow the file when another program changes it. It also owns the ticker's pop-up
+// menu.
 //
 // The controls carry their design names as object names ("Command3" is OK).
 class frmoption : public QDialog {
@@ -76,6 +78,9 @@ private:
     std::optional<std::int32_t> askColour();
     std::optional<QString> askOpmlFile(QFileDialog::AcceptMode mode);
     void showSourceMessage(const QString& text);
+    void followSettingsFile();
+    // Shows the sources of the settings file as it is now, in the list and the menu.
+    void followSources();
 
     const Settings& m_settings;
     QWidget* m_ticker;
@@ -97,4 +102,7 @@ private:
     QColorDialog* CD = nullptr;
     std::int32_t m_lastPicked = 0;
     PopupMenu* mnupop;
+    bool m_loaded = false;
+    bool m_followPending = false;
+    std::vector<int> m_shownNumbers;  // the sources the strip shows, ticked in the menu
 };

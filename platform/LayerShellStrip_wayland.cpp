@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -110,6 +111,7 @@ struct LayerShellStrip::Connection {
     void draw();
     void flush();
     void readEvents();
+    [[noreturn]] void endForBrokenConnection(int error);
     void readBeforeTheFrame();
     void setCursor(std::uint32_t serial);
     const Output* surfaceOutputEntry() const;
@@ -549,7 +551,17 @@ void Connection::flush() {
         writable->setEnabled(true);
         return;
     }
+    endForBrokenConnection(errno);
+}
+
+// Without its compositor the strip can never be shown again, and a program
+// that ran on unseen would keep the folder from a new start: it ends, with
+// the exit code of a broken X11 connection.
+void Connection::endForBrokenConnection(int error) {
     failed = true;
+    std::fprintf(stderr, "Feedlark: the connection to the Wayland compositor broke (%s)\n",
+                 std::strerror(error));
+    std::_Exit(1);
 }
 
 void Connection::readEvents() {
@@ -561,10 +573,7 @@ void Connection::readEvents() {
             break;
     }
     if (wl_display_read_events(display) < 0 || wl_display_dispatch_pending(display) < 0) {
-        failed = true;
-        readable->setEnabled(false);
-        std::fprintf(stderr, "Feedlark: the connection to the Wayland compositor broke (%s)\n",
-                     std::strerror(wl_display_get_error(display)));
+        endForBrokenConnection(wl_display_get_error(display));
         return;
     }
     flush();

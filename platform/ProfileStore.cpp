@@ -4,14 +4,20 @@
 #include <QFileSystemWatcher>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "platform/RegularFile.h"
+#include "platform/WriterLock.h"
 
 namespace {
 
 // Coarse enough for every file system we may meet (FAT keeps two seconds).
 constexpr long long kTimestampGranularityNs = 2'000'000'000LL;
+
+// Another writer holds the lock for one read and one write of the file; one
+// that holds it longer is stuck, and this change is given up.
+constexpr std::chrono::seconds kWriterPatience{5};
 
 long long nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -46,6 +52,12 @@ struct ProfileStore::CachedFile {
         state.followed = valid && watched;
         ++state.version;
     }
+};
+
+struct ProfileStore::RunningChange {
+    CachedFile& entry;
+    // The copy as the change found it, once the change has edited it.
+    std::optional<profile::ParsedProfile> before;
 };
 
 ProfileStore::ProfileStore(bool watchFiles) {
@@ -152,6 +164,9 @@ void ProfileStore::load(CachedFile& entry) {
 }
 
 const profile::ParsedProfile& ProfileStore::current(CachedFile& entry) {
+    // A change works on its copy, which holds what the file is about to hold.
+    if (m_change && &m_change->entry == &entry)
+        return entry.parsed;
     if (entry.valid && !entry.watched) {
         if (!(filereplace::stampOf(entry.path) == entry.stamp) || entry.unsettled())
             entry.valid = false;
@@ -162,54 +177,38 @@ const profile::ParsedProfile& ProfileStore::current(CachedFile& entry) {
 }
 
 std::string ProfileStore::read(std::string_view file, std::string_view section,
-                               std::string_view key, std::string_view defaultValue) {
-    return profile::readValue(current(entryFor(file)), section, key, defaultValue);
+                               std::string_view key, std::string_view defaultValue,
+                               std::size_t maxLength) {
+    return profile::readValue(current(entryFor(file)), section, key, defaultValue, maxLength);
 }
 
 bool ProfileStore::write(std::string_view file, std::string_view section, std::string_view key,
                          std::string_view value) {
-    // Write through a symbolic link to the file it names, not over the link.
-    std::string target(file);
-    const QFileInfo targetInfo(QString::fromStdString(target));
-    if (targetInfo.isSymLink())
-        target = targetInfo.symLinkTarget().toStdString();
+    if (m_change && &m_change->entry == &entryFor(file)) {
+        editCopy(*m_change, section, key, value);
+        return true;
+    }
+    return change(file, [&] { return write(file, section, key, value); });
+}
 
-    CachedFile& entry = entryFor(file);
-    const filereplace::FileStamp before = filereplace::stampOf(target);
-    const bool exists = before.size >= 0;
-    // A file the user made read-only stays as it is, and so does a FIFO.
-    if (exists && (!before.regular || !filereplace::isWritable(target)))
-        return false;
-
-    // The copy is the file's content while it matches the file; otherwise
-    // the file is read again, as another program may have changed it, and
-    // the readers get that copy too: one read and one parse serve both.
-    if (exists && !(entry.valid && entry.stamp == before && !entry.unsettled()))
-        load(entry);
-    if (exists && !entry.readable)
-        return false;
-    const std::string_view base = exists ? std::string_view(entry.parsed.content()) : "";
-
+void ProfileStore::editCopy(RunningChange& change, std::string_view section, std::string_view key,
+                            std::string_view value) {
+    CachedFile& entry = change.entry;
+    const std::string_view base = entry.parsed.content();
     const profile::Edit edit = profile::editFor(base, section, key, value);
     // Storing what the file holds already changes nothing: a large file is
     // not written again at every start for its unchanged version.
-    if (exists && edit.changesNothing(base))
-        return true;
-    if (!filereplace::replaceWith(
-            target, {base.substr(0, edit.begin), edit.replacement, base.substr(edit.end)}))
-        return false;
-
-    const std::uint64_t copyBefore = entry.state.version;
-    emit fileChanging(QString::fromUtf8(file.data(), qsizetype(file.size())));
-    if (entry.state.version != copyBefore) {
-        // A handler read a file we had no copy of, or wrote: take the file as it is.
-        load(entry);
-        return true;
+    if (edit.changesNothing(base))
+        return;
+    // The copy is edited, not read again. Text that grows past its room is
+    // copied once at its new size, not doubled as a string grows.
+    std::string content;
+    if (!change.before) {
+        change.before = std::move(entry.parsed);
+        content = change.before->content();
+    } else {
+        content = entry.parsed.release();
     }
-    // The copy is edited as the file was, not read again. Its index goes
-    // first; text that grows past its room is copied once at its new size,
-    // not doubled as a string grows.
-    std::string content = exists ? entry.parsed.release() : std::string();
     const std::size_t newSize = content.size() - (edit.end - edit.begin) + edit.replacement.size();
     if (newSize > content.capacity()) {
         std::string grown;
@@ -219,7 +218,78 @@ bool ProfileStore::write(std::string_view file, std::string_view section, std::s
     } else {
         content.replace(edit.begin, edit.end - edit.begin, edit.replacement);
     }
+    replaceCopy(entry, std::move(content), entry.stamp);
+}
+
+bool ProfileStore::change(std::string_view file, const std::function<bool()>& apply) {
+    CachedFile& entry = entryFor(file);
+    if (m_change && &m_change->entry == &entry)
+        return apply();
+
+    // Write through a symbolic link to the file it names, not over the link.
+    std::string target(file);
+    const QFileInfo targetInfo(QString::fromStdString(target));
+    if (targetInfo.isSymLink())
+        target = targetInfo.symLinkTarget().toStdString();
+    // A file the user made read-only stays as it is, and so does a FIFO.
+    const filereplace::FileStamp found = filereplace::stampOf(target);
+    if (found.size >= 0 && (!found.regular || !filereplace::isWritable(target)))
+        return false;
+
+    const WriterLock lock(target, kWriterPatience);
+    if (!lock.held()) {
+        std::fprintf(stderr, "Feedlark: %s could not be locked for writing; it was not changed\n",
+                     target.c_str());
+        return false;
+    }
+    // Under the lock the file stays as the last writer left it. The copy is
+    // its content while it matches it; otherwise another program changed it,
+    // and it is read again (the readers get that copy too).
+    const filereplace::FileStamp before = filereplace::stampOf(target);
+    const bool exists = before.size >= 0;
+    if (exists && !before.regular)
+        return false;
+    if (!(entry.valid && entry.stamp == before && !entry.unsettled()))
+        load(entry);
+    if (exists && !entry.readable)
+        return false;
+
+    RunningChange running{entry, std::nullopt};
+    RunningChange* const outer = std::exchange(m_change, &running);
+    const bool keep = apply();
+    m_change = outer;
+    if (!running.before)
+        return keep;  // nothing changed: nothing to write
+    if (!keep) {
+        entry.parsed = std::move(*running.before);
+        entry.copyChanged();
+        return false;
+    }
+    return commit(entry, target, std::move(*running.before));
+}
+
+bool ProfileStore::commit(CachedFile& entry, const std::string& target,
+                          profile::ParsedProfile before) {
+    if (!filereplace::replaceWith(target, {entry.parsed.content()})) {
+        entry.parsed = std::move(before);
+        entry.copyChanged();
+        return false;
+    }
+    // Handlers read the values from before the change.
+    profile::ParsedProfile after = std::move(entry.parsed);
+    entry.parsed = std::move(before);
+    const std::uint64_t copyBefore = entry.state.version;
+    emit fileChanging(QString::fromStdString(entry.path));
+    if (entry.state.version != copyBefore) {
+        // A handler read a file we had no copy of, or wrote: take the file as it is.
+        load(entry);
+        return true;
+    }
+    entry.parsed = std::move(after);
     entry.watched = watch(entry.path);
-    replaceCopy(entry, std::move(content), filereplace::stampOf(target));
+    entry.stamp = filereplace::stampOf(target);
+    entry.parsedAtNs = nowNs();
+    entry.valid = true;
+    entry.copyChanged();
     return true;
 }

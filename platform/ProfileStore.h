@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,13 +37,25 @@ public:
     explicit ProfileStore(bool watchFiles);
     ~ProfileStore() override;
 
+    // The value cut to `maxLength` bytes, as profile::readValue() gives it.
     std::string read(std::string_view file, std::string_view section, std::string_view key,
-                     std::string_view defaultValue);
+                     std::string_view defaultValue,
+                     std::size_t maxLength = profile::kMaxValueLength);
 
-    // Replaces the file atomically (temporary file, then rename). Returns false
-    // and leaves the file as it was when it cannot be written.
+    // Stores one key: a change() of that key alone.
     bool write(std::string_view file, std::string_view section, std::string_view key,
                std::string_view value);
+
+    // Changes the file as one writer among all programs: under the file's
+    // writer lock the file is taken as it is now, `apply` runs (its reads of
+    // the file see it so, with its own writes, and those writes are gathered),
+    // and the file is replaced atomically (temporary file, then rename) once
+    // with the result. So a change never undoes another program's, and two
+    // changes made at once both land. Nothing is written when `apply` gives
+    // false or changes nothing. False, with the file as it was, when `apply`
+    // gives false or the file cannot be locked, read or written. A change
+    // made inside `apply` is part of it.
+    bool change(std::string_view file, const std::function<bool()>& apply);
 
     // How many times a file was read and parsed; for tests and benchmarks.
     int parseCount() const { return m_parseCount; }
@@ -68,16 +81,21 @@ signals:
 
 private:
     struct CachedFile;
+    struct RunningChange;
 
     CachedFile& entryFor(std::string_view file);
     const profile::ParsedProfile& current(CachedFile& entry);
     void load(CachedFile& entry);
     void replaceCopy(CachedFile& entry, std::string content, const filereplace::FileStamp& stamp);
     bool watch(const std::string& path);
+    void editCopy(RunningChange& change, std::string_view section, std::string_view key,
+                  std::string_view value);
+    bool commit(CachedFile& entry, const std::string& target, profile::ParsedProfile before);
     void dropCopiesIn(const QString& changedPath);
 
     std::unordered_map<std::string, std::unique_ptr<CachedFile>> m_files;
     CachedFile* m_lastUsed = nullptr;
+    RunningChange* m_change = nullptr;  // the change whose `apply` runs
     QFileSystemWatcher* m_watcher = nullptr;
     int m_parseCount = 0;
 };

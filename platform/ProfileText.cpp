@@ -261,9 +261,13 @@ std::string readValue(const ParsedProfile& profile, std::string_view section, st
         while (!result.empty() && result.back() == ' ')
             result.remove_suffix(1);
     }
-    if (result.size() > maxLength)
-        result = result.substr(0, utf8Boundary(result, maxLength));
-    return std::string(result);
+    return std::string(cutAsRead(result, maxLength));
+}
+
+std::string_view cutAsRead(std::string_view text, std::size_t maxLength) {
+    if (text.size() <= maxLength)
+        return text;
+    return text.substr(0, utf8Boundary(text, maxLength));
 }
 
 Edit editFor(std::string_view content, std::string_view section, std::string_view key,

@@ -51,6 +51,10 @@ private:
 // The longest value, in bytes, that a read gives back.
 inline constexpr std::size_t kMaxValueLength = 254;
 
+// `text` cut as a read cuts a value: at most `maxLength` bytes, never inside
+// a UTF-8 sequence.
+std::string_view cutAsRead(std::string_view text, std::size_t maxLength = kMaxValueLength);
+
 // The value of a key as the profile functions give it back: the stored value
 // or the default (without trailing spaces), cut to at most `maxLength` bytes.
 std::string readValue(const ParsedProfile& profile, std::string_view section, std::string_view key,

@@ -108,6 +108,14 @@ std::string Settings::read(const SettingKey& key) const {
     return read(key.section, key.key, key.defaultValue);
 }
 
+std::string Settings::readWhole(const SettingKey& key) const {
+    return m_store.read(m_filePath, key.section, key.key, key.defaultValue, std::string::npos);
+}
+
+bool Settings::change(const std::function<bool()>& apply) const {
+    return m_store.change(m_filePath, apply);
+}
+
 bool Settings::write(std::string_view section, std::string_view key, std::string_view value) const {
     return WriteSetting(m_store, m_filePath, section, key, value);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,8 +33,15 @@ public:
     std::string read(const SettingKey& key) const;
     std::string read(std::string_view section, std::string_view key,
                      std::string_view defaultValue) const;
+    // A key of our own whose value is read whole, not cut as reads are.
+    std::string readWhole(const SettingKey& key) const;
     bool write(const SettingKey& key, std::string_view value) const;
     bool write(std::string_view section, std::string_view key, std::string_view value) const;
+    // Several keys changed as one, on the file as it is now: the reads and
+    // writes made by `apply` go to the file under its writer lock (see
+    // ProfileStore::change()). False when nothing was written because `apply`
+    // gave false or the file could not be written.
+    bool change(const std::function<bool()>& apply) const;
 
     // Typed reads: the stored text converted, else the key's default converted.
     std::int32_t readColour(const SettingKey& key) const;

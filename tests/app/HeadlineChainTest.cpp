@@ -121,12 +121,16 @@ TEST(ChainTakeover, NewChainStartsAtLabelZeroAndTheHeadlinesInViewRunOut) {
     EXPECT_EQ(chain.count(), 5);
 }
 
-TEST(ChainTakeover, ChainWithoutHeadlinesIsReplacedAtOnceWhereLabelZeroStands) {
-    HeadlineChain chain;
-    chain.replace(chainOf("old", 1), 7000);
-    EXPECT_EQ(chain.offer(chainOf("new", 2), kStripWidth), HeadlineChain::Change::Replaced);
-    EXPECT_EQ(lefts(chain), (std::vector<float>{7000, 7960}));
-    EXPECT_EQ(chain.count(), 2);
+// Wherever the old label 0 stood, in view or far beyond the right edge (a
+// chain of one long label that went round), the new one enters at the edge.
+TEST(ChainTakeover, ChainWithoutHeadlinesIsReplacedAtOnceFromTheRightEdge) {
+    for (const float oldLeft : {7000.0f, -300.0f, 400000.0f}) {
+        HeadlineChain chain;
+        chain.replace(chainOf("old", 1), oldLeft);
+        EXPECT_EQ(chain.offer(chainOf("new", 2), kStripWidth), HeadlineChain::Change::Replaced);
+        EXPECT_EQ(lefts(chain), (std::vector<float>{kStripWidth, kStripWidth + 960})) << oldLeft;
+        EXPECT_EQ(chain.count(), 2);
+    }
 }
 
 TEST(ChainTakeover, ARebuildDropsTheWaitingChain) {

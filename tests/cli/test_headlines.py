@@ -126,6 +126,24 @@ class OwnHeadlines(unittest.TestCase):
         self.assertEqual(lines[1:], ["First entry\thttp://127.0.0.1:9/1", "Second\t"])
         self.assertEqual(self.folder_state(), before, "the command touched the program's files")
 
+    def test_a_hundred_ticked_sources_are_all_printed(self):
+        numbers = range(1, 101)
+        with open(os.path.join(self.folder, "settings.dat"), "w", newline="") as out:
+            out.write("[Load]\r\nfeed=1\r\nsources=" + ",".join(map(str, numbers)) + "\r\n")
+            out.write("[Feed]\r\nnum=100\r\n")
+            for number in numbers:
+                out.write(f"{number}a=http://127.0.0.1:9/{number}.xml\r\n")
+        for number in numbers:
+            name = "feed.xml" if number == 1 else f"feed{number}.xml"
+            with open(os.path.join(self.folder, name), "w") as out:
+                out.write(f"<rss><channel><title>Source {number}</title>"
+                          f"<item><title>Story {number}</title></item></channel></rss>")
+        result = subprocess.run([self.executable, "--headlines"], capture_output=True, text=True, timeout=60,
+                                env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        stories = [line.split("\t")[0] for line in result.stdout.splitlines() if line.startswith("Story ")]
+        self.assertEqual(stories, [f"Story {number}" for number in numbers])
+
     def test_no_cached_feed_exits_2(self):
         result = subprocess.run([self.executable, "--headlines"], capture_output=True, text=True, timeout=60,
                                 env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))

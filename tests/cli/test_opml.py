@@ -6,6 +6,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import threading
 import unittest
 import xml.etree.ElementTree as ElementTree
 
@@ -142,6 +143,70 @@ class OpmlCommands(unittest.TestCase):
         result = program.run("--export-opml", target)
         self.assertEqual(result.returncode, 1)
         self.assertIn(target, result.stderr.decode())
+
+
+def subscriptions(outlines):
+    body = "".join(f'<outline text="{name}" xmlUrl="{address}"/>' for name, address in outlines)
+    return f'<?xml version="1.0"?><opml version="1.0"><body>{body}</body></opml>'.encode()
+
+
+def sources(settings):
+    """The [Feed] keys of a settings file, as a dictionary."""
+    keys, section = {}, None
+    for line in settings.decode("utf-8").split("\r\n"):
+        if line.startswith("["):
+            section = line.strip("[]")
+        elif section == "Feed" and "=" in line:
+            key, value = line.split("=", 1)
+            keys.setdefault(key, value)
+    return keys
+
+
+class OpmlWriters(unittest.TestCase):
+    """Several programs that change the news sources at once: each change lands."""
+
+    def test_two_imports_at_once_both_land_each_name_with_its_own_address(self):
+        for attempt in range(5):
+            with self.subTest(attempt=attempt):
+                program = ProgramCopy(SETTINGS)
+                self.addCleanup(program.remove)
+                for letter in "ab":
+                    program.write(f"{letter}.opml", subscriptions(
+                        (f"{letter} {n}", f"http://127.0.0.1/{letter}/{n}.xml") for n in range(1, 46)))
+                results = {}
+
+                def run(letter):
+                    results[letter] = program.run("--import-opml", program.path(f"{letter}.opml"))
+
+                threads = [threading.Thread(target=run, args=(letter,)) for letter in "ab"]
+                for thread in threads:
+                    thread.start()
+                for thread in threads:
+                    thread.join()
+                for letter in "ab":
+                    self.assertEqual(results[letter].returncode, 0, results[letter].stderr)
+                    self.assertEqual(results[letter].stdout, b"Added 45 news sources.\n")
+                keys = sources(program.read("settings.dat"))
+                self.assertEqual(keys["num"], "91")
+                pairs = {keys[str(n)]: keys[f"{n}a"] for n in range(2, 92)}
+                self.assertEqual(pairs, {f"{letter} {n}": f"http://127.0.0.1/{letter}/{n}.xml"
+                                         for letter in "ab" for n in range(1, 46)})
+                self.assertEqual(keys["1"], "One")
+
+    def test_long_names_are_stored_cut_at_a_character(self):
+        program = ProgramCopy(SETTINGS)
+        self.addCleanup(program.remove)
+        name = "\u00e9" * 50_000  # 100 KB of two-byte characters
+        program.write("long.opml", subscriptions(
+            (name, f"http://127.0.0.1/long/{n}.xml") for n in range(1, 100)))
+        result = program.run("--import-opml", program.path("long.opml"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        settings = program.read("settings.dat")
+        self.assertLess(len(settings), 40_000)
+        keys = sources(settings)
+        self.assertEqual(keys["num"], "100")
+        for number in range(2, 101):
+            self.assertEqual(keys[str(number)], "\u00e9" * 127)
 
 
 if __name__ == "__main__":

@@ -87,15 +87,19 @@ TEST_F(SourceListInWindow, AddingToAnEmptyListAcceptsAnEmptyName) {
     EXPECT_EQ(row(1), QStringList({"1", "", "feeds/today.xml"}));
 }
 
-TEST_F(SourceListInWindow, ListRewritesSourcesThatTheFileLostSinceLoad) {
+// The list shows the file as another program left it, and an added source
+// goes after its sources without writing the list over them: what the other
+// program changed stays, and keys it left out get the defaults the list shows.
+TEST_F(SourceListInWindow, ListFollowsSourcesAnotherProgramChanged) {
     load("[Feed]\r\nnum=2\r\n1=A\r\n1a=a.xml\r\n2=B\r\n2a=b.xml\r\n");
     folder.write("settings.dat", "[Feed]\r\nnum=2\r\n1=changed\r\n");
     // Another program's change is seen once the file's watch reports it.
-    ASSERT_TRUE(
-        QTest::qWaitFor([this] { return folder.settings().read("Feed", "1", "") == "changed"; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return row(1).value(1) == "changed"; }));
+    EXPECT_EQ(row(2), QStringList({"2", "msnbc.com", QString(kDefaultUrl)}));
     add("C", "c.rss");
-    EXPECT_EQ(folder.read("settings.dat"),
-              "[Feed]\r\nnum=3\r\n1=A\r\n1a=a.xml\r\n2=B\r\n2a=b.xml\r\n3=C\r\n3a=c.rss\r\n");
+    EXPECT_EQ(folder.read("settings.dat"), "[Feed]\r\nnum=3\r\n1=changed\r\n1a=" + kDefaultUrl +
+                                               "\r\n2=msnbc.com\r\n2a=" + kDefaultUrl +
+                                               "\r\n3=C\r\n3a=c.rss\r\n");
 }
 
 TEST_F(SourceListInWindow, RejectedAddressShowsTheMessageUntilAnAcceptedOne) {

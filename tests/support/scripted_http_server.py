@@ -16,6 +16,7 @@ says how to answer it, faults included:
     /loop             302 to itself, without end
     /slow-file/PATH   the file PATH under --root, in four pieces 150 ms apart,
                       so that a test can act while the download runs
+    /trickle-file/PATH  the file PATH under --root, one byte a second
 
 Byte i of every scripted body is i % 251. Any other path names a file under
 --root (e.g. /feed.xml or /Feedlark/ver.dat) and is answered with it, or with
@@ -54,7 +55,8 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 PATTERN = bytes(range(251)) * 64
 SCRIPTED = {"body", "nolength", "chunked", "longer", "shorter", "slow", "status", "reset", "stall",
-            "stall-body", "huge", "redirect", "loop", "slow-file"}
+            "stall-body", "huge", "redirect", "loop", "slow-file",
+            "trickle-file"}
 
 
 def body(size):
@@ -175,6 +177,8 @@ def make_handler(options):
                 self.head(302, 0, extra=[("Location", self.path)])
             elif kind == "slow-file":
                 self.send_file("/".join(parts[1:]), slowly=True)
+            elif kind == "trickle-file":
+                self.send_file("/".join(parts[1:]), slowly="trickle")
 
         def file_path(self, path):
             """The file under the root that `path` names, or None."""
@@ -200,7 +204,12 @@ def make_handler(options):
                 self.wfile.flush()
                 if package:
                     time.sleep(options.delay_package_body)
-                if slowly:
+                if slowly == "trickle":
+                    for start in range(len(data)):
+                        self.wfile.write(data[start:start + 1])
+                        self.wfile.flush()
+                        time.sleep(1)
+                elif slowly:
                     quarter = len(data) // 4 + 1
                     for start in range(0, len(data), quarter):
                         self.wfile.write(data[start:start + quarter])

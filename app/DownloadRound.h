@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "net/DownloadOptions.h"
+
+class FileDownload;
+
+// One round of downloads, each of an address into a file: several at a time
+// but never two from one server, and never longer than a limit, whatever the
+// servers do. A download still running when the limit runs out ends there,
+// its file as it was, and so does one that had not begun.
+class DownloadRound : public QObject {
+    Q_OBJECT
+public:
+    struct Job {
+        QString address;
+        QString file;
+    };
+    // Enough to hide a slow server behind the others, few enough that a
+    // round does not flood the user's line.
+    static constexpr int kMostAtOnce = 4;
+    static constexpr std::chrono::minutes kLimit{2};
+
+    explicit DownloadRound(std::chrono::milliseconds limit = kLimit, QObject* parent = nullptr);
+    ~DownloadRound() override;
+
+    // Starts the jobs in their order, as servers and places come free.
+    void start(std::vector<Job> jobs, const DownloadOptions& options);
+    bool isRunning() const { return m_running; }
+
+signals:
+    // Job `index` (its place in the list given to start()) ended.
+    void jobFinished(std::size_t index, bool complete, const DownloadFailure& failure);
+    // Every job ended; after the last jobFinished().
+    void finished();
+
+private:
+    struct Slot;
+    void startMore();
+    void jobEnded(Slot& slot, bool complete);
+    void limitReached();
+    void endIfDone();
+
+    std::chrono::milliseconds m_limit;
+    QTimer m_deadline;
+    std::vector<Job> m_jobs;
+    std::vector<QString> m_servers;  // of each job
+    std::size_t m_nextWaiting = 0;   // jobs before it have begun, or ended
+    std::vector<std::size_t> m_waiting;
+    std::vector<std::unique_ptr<Slot>> m_slots;
+    DownloadOptions m_options;
+    bool m_running = false;
+};
+
+namespace downloadround {
+
+// What one server is, for spreading the downloads: the host and port of an
+// address, without regard to letter case; the address itself when it has no host.
+QString serverOf(const QString& address);
+
+// Which of the waiting jobs, given by their servers in order, starts next:
+// the first whose server has no download running. None when `running`
+// downloads are as many as run at once, or every waiting job's server is busy.
+std::optional<std::size_t> nextToStart(const std::vector<QString>& waitingServers,
+                                       const std::vector<QString>& busyServers, int running);
+
+}  // namespace downloadround
