@@ -96,30 +96,31 @@ TEST(SettingsFile, OwnWriteIsSeenByTheNextRead) {
 TEST(SettingsFile, ChangesByAnotherProgramAreSeenAfterTheirEvents) {
     TempFolder folder;
     const std::string file = folder.fileString("settings.dat");
-    EXPECT_EQ(ReadSetting(folder.store(), file, "Settings", "speed", "5"), "5");  // no file yet
+    const auto speed = [&] { return ReadSetting(folder.store(), file, "Settings", "speed", "5"); };
+    EXPECT_EQ(speed(), "5");  // no file yet
 
     folder.write("settings.dat", "[Settings]\r\nspeed=10\r\n");  // created
-    EXPECT_TRUE(readsSoon([&] { return ReadSetting(folder.store(), file, "Settings", "speed", "5"); }, "10"));
+    EXPECT_TRUE(readsSoon(speed, "10"));
 
     QFile inPlace(folder.file("settings.dat"));  // changed in place, same size
     ASSERT_TRUE(inPlace.open(QIODevice::ReadWrite));
     inPlace.seek(18);
     inPlace.write("20");
     inPlace.close();
-    EXPECT_TRUE(readsSoon([&] { return ReadSetting(folder.store(), file, "Settings", "speed", "5"); }, "20"));
+    EXPECT_TRUE(readsSoon(speed, "20"));
 
     replaceFile(folder, "settings.dat", "[Settings]\r\nspeed=40\r\n");  // replaced, as editors do
-    EXPECT_TRUE(readsSoon([&] { return ReadSetting(folder.store(), file, "Settings", "speed", "5"); }, "40"));
+    EXPECT_TRUE(readsSoon(speed, "40"));
 
     QFile again(folder.file("settings.dat"));  // and the replacement is watched too
     ASSERT_TRUE(again.open(QIODevice::Append));
     again.write("[Load]\r\ntop=True\r\n");
     again.close();
-    EXPECT_TRUE(
-        readsSoon([&] { return ReadSetting(folder.store(), file, "Load", "top", "False"); }, "True"));
+    EXPECT_TRUE(readsSoon([&] { return ReadSetting(folder.store(), file, "Load", "top", "False"); },
+                          "True"));
 
     QFile::remove(folder.file("settings.dat"));
-    EXPECT_TRUE(readsSoon([&] { return ReadSetting(folder.store(), file, "Settings", "speed", "5"); }, "5"));
+    EXPECT_TRUE(readsSoon(speed, "5"));
 }
 
 // The scroll reads the speed thousands of times a second, and the number is

@@ -153,9 +153,9 @@ TEST(UpdateCheckServer, NoAnswerMeansNoUpdateAndLeavesTheFolderAsItWas) {
     const auto everything = [&folder] {
         QStringList names;
         for (const QString& sub : {QString(), QStringLiteral("updates")})
-            for (const QString& name : QDir(folder.file(sub)).entryList(QDir::AllEntries |
-                                                                       QDir::NoDotAndDotDot |
-                                                                       QDir::Hidden))
+            for (const QString& name :
+                 QDir(folder.file(sub))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
                 names << sub + QLatin1Char('/') + name;
         return names;
     };
