@@ -11,9 +11,8 @@ class Settings;
 // n with its name under key n and its address under key n followed by "a".
 namespace newssources {
 
-// The most sources that the menu and the source list show. A menu of
-// thousands of entries cannot be used, and adding a source rewrites every
-// source key, so the list stays small enough for both.
+// The most sources that the menu and the source list show: a menu of
+// thousands of entries cannot be used.
 inline constexpr int kMaxSources = 100;
 
 // [Feed] "num" as a 16-bit integer (the default when it is not one), none

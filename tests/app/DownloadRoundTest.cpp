@@ -96,11 +96,15 @@ TEST(DownloadRound, ATricklingSourceHoldsNoOtherAndTheRoundEndsAtItsLimit) {
 }
 
 // A measurement, run by hand (--gtest_also_run_disabled_tests): a round of
-// 100 sources on 25 servers, four of them trickling a byte a second, with
-// the program's own limit. Prints when the first source came in, when each
-// trickling one ended, and when the round did.
+// 100 sources on 25 servers, four of them, on four servers, trickling a byte a
+// second, with the program's own limit. Prints when the first source came in,
+// when each trickling one ended, and when the round did. With
+// FEEDLARK_MEASURE_ONE_AFTER_THE_OTHER set, every source is on one server and
+// the limit is ten minutes: the downloads run one after the other, as they
+// did before rounds.
 TEST(DownloadRound, DISABLED_MeasureAHundredSourcesFourTrickling) {
-    std::vector<std::unique_ptr<ScriptedHttpServer>> servers(25);
+    const bool oneAfterTheOther = qEnvironmentVariableIsSet("FEEDLARK_MEASURE_ONE_AFTER_THE_OTHER");
+    std::vector<std::unique_ptr<ScriptedHttpServer>> servers(oneAfterTheOther ? 1 : 25);
     for (auto& server : servers) {
         server = std::make_unique<ScriptedHttpServer>();
         ASSERT_TRUE(server->isListening());
@@ -112,9 +116,9 @@ TEST(DownloadRound, DISABLED_MeasureAHundredSourcesFourTrickling) {
     std::vector<DownloadRound::Job> jobs;
     TempFolder folder;
     for (int n = 0; n < 100; ++n) {
-        ScriptedHttpServer& server = *servers[std::size_t(n % 25)];
+        ScriptedHttpServer& server = *servers[std::size_t(n) % servers.size()];
         server.put(QStringLiteral("f%1.xml").arg(n), big);
-        const bool trickles = n % 25 == 3;  // sources 4, 29, 54 and 79
+        const bool trickles = n == 3 || n == 29 || n == 55 || n == 81;
         jobs.push_back(
             {server.url(QStringLiteral("/%1f%2.xml").arg(trickles ? "trickle-file/" : "").arg(n)),
              folder.file(QStringLiteral("feed%1.xml").arg(n))});
@@ -123,7 +127,7 @@ TEST(DownloadRound, DISABLED_MeasureAHundredSourcesFourTrickling) {
     options.slowestBytesPerSecond = 10;
     options.stallTimeout = std::chrono::seconds(60);
     options.totalTimeout = std::chrono::minutes(10);
-    DownloadRound round;
+    DownloadRound round(oneAfterTheOther ? std::chrono::minutes(10) : DownloadRound::kLimit);
     QElapsedTimer clock;
     int firstMs = -1;
     QObject::connect(&round, &DownloadRound::jobFinished,
@@ -137,7 +141,7 @@ TEST(DownloadRound, DISABLED_MeasureAHundredSourcesFourTrickling) {
                      });
     clock.start();
     round.start(jobs, options);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !round.isRunning(); }, 200000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !round.isRunning(); }, 700000));
     std::printf("first source after %d ms; round ended after %lld ms\n", firstMs, clock.elapsed());
 }
 
