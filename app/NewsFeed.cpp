@@ -139,6 +139,8 @@ void NewsFeed::switchFinished(bool complete) {
 }
 
 void NewsFeed::roundJobFinished(std::size_t index, bool complete, const DownloadFailure& failure) {
+    if (index >= m_sources.size())
+        return;  // setText() left fewer sources than the round began with
     Source& source = m_sources[index];
     if (!complete)
         reportFailure(source.address, failure);
