@@ -18,6 +18,7 @@
 #include "feed/HeadlineCaptions.h"
 #include "net/Download.h"
 #include "options/ShownSources.h"
+#include "platform/AddressPassword.h"
 #include "platform/DesktopSession.h"
 #include "platform/ProfileStore.h"
 #include "platform/ProgramFolder.h"
@@ -105,9 +106,11 @@ int printChain(const QString& path, const QString& name, const QUrl& address,
     }
     const headlines::FeedHeadlines feed = headlines::readFeed(contents.bytes, address);
     const QString time = headlines::timeOfDay(downloadedAt, QLocale());
-    printLine(stdout, headlines::updatedAtCaption(time, feed) + u'\t' + feed.channelLink);
+    // Links resolved against an address with a password carry it along.
+    printLine(stdout, headlines::updatedAtCaption(time, feed) + u'\t' +
+                          addresspassword::masked(feed.channelLink));
     for (const headlines::Headline& item : feed.items)
-        printLine(stdout, item.caption + u'\t' + item.link);
+        printLine(stdout, item.caption + u'\t' + addresspassword::masked(item.link));
     if (!feed.isFeed) {
         printLine(stderr, QStringLiteral("Feedlark: %1 is no news feed (RSS or Atom)").arg(name));
         return kNotAFeed;
@@ -126,11 +129,12 @@ int printHeadlines(const QString& source) {
     options.largestResource = feedfile::kMaxFeedSize;
     DownloadFailure failure{QStringLiteral("not saved"), QStringLiteral("no temporary folder")};
     if (!downloads.isValid() || !DownloadAFile(path, source, options, &failure)) {
-        printLine(stderr, QStringLiteral("Feedlark: could not download %1: %2 (%3)")
-                              .arg(source, failure.reason, failure.detail));
+        printLine(stderr,
+                  QStringLiteral("Feedlark: could not download %1: %2 (%3)")
+                      .arg(addresspassword::masked(source), failure.reason, failure.detail));
         return kUnreadable;
     }
-    return printChain(path, source, QUrl(source), QTime::currentTime());
+    return printChain(path, addresspassword::masked(source), QUrl(source), QTime::currentTime());
 }
 
 // What the strip shows now: the cached feed of each source shown, with the

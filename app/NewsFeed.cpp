@@ -3,11 +3,27 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "feed/FeedReading.h"
 #include "options/NewsSources.h"
 #include "options/ShownSources.h"
+#include "platform/AddressPassword.h"
 #include "settings/Settings.h"
 
 namespace {
+
+bool readsAsFeed(const QString& file) {
+    const feedfile::Contents contents = feedfile::read(file);
+    return contents.state == feedfile::Contents::State::Read &&
+           headlines::readFeed(contents.bytes).isFeed;
+}
+
+// A complete answer that is no feed (a captive portal's page, an error page
+// sent with 200) never takes the place of a copy that is one.
+QString refusalOfBody(const QString& newFile, const QString& cachedCopy) {
+    if (readsAsFeed(newFile) || !readsAsFeed(cachedCopy))
+        return {};
+    return QStringLiteral("no news feed");
+}
 
 // A feed larger than the reader takes is not downloaded either: the transfer
 // stops there and the previous copy stays. The strip does not wait for a
@@ -18,6 +34,8 @@ DownloadOptions feedDownloadOptions() {
     options.slowestBytesPerSecond = 10;
     options.stallTimeout = std::chrono::seconds(60);
     options.totalTimeout = std::chrono::minutes(10);
+    options.conditional = true;
+    options.judgeBody = refusalOfBody;
     return options;
 }
 
@@ -62,8 +80,9 @@ NewsFeed::Text NewsFeed::cachedFeed(const QString& file, const QUrl& address,
 }
 
 void NewsFeed::reportFailure(const QString& address, const DownloadFailure& failure) {
-    std::fprintf(stderr, "Feedlark: could not download %s: %s (%s)\n", qUtf8Printable(address),
-                 qUtf8Printable(failure.reason), qUtf8Printable(failure.detail));
+    std::fprintf(stderr, "Feedlark: could not download %s: %s (%s)\n",
+                 qUtf8Printable(addresspassword::masked(address)), qUtf8Printable(failure.reason),
+                 qUtf8Printable(failure.detail));
 }
 
 void NewsFeed::start() {

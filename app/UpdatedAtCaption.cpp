@@ -6,6 +6,9 @@ QString updatedAtCaption(const NewsFeed::Text& text, const headlines::FeedHeadli
         case feedfile::Contents::State::TooLarge:
             return headlines::tooLargeCaption();
         case feedfile::Contents::State::Unreadable:
+            if (!text.failure.isEmpty())
+                return headlines::noFeedCaption() + QStringLiteral(" (") + text.failure +
+                       QLatin1Char(')');
             return headlines::noFeedCaption();
         case feedfile::Contents::State::Read:
             break;

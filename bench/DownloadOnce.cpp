@@ -5,7 +5,10 @@
 // (which holds the commit of the file: its sync to disk and the rename) and
 // the process's peak resident memory. Driven by download-throughput.py.
 //
-//     bench_download TARGET-FILE URL
+//     bench_download TARGET-FILE URL [--conditional]
+//
+// --conditional: as the feeds are fetched, with the validators kept beside
+// the target sent back.
 
 #include <sys/resource.h>
 
@@ -18,8 +21,9 @@
 #include "net/FileDownload.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s TARGET-FILE URL\n", argv[0]);
+    const bool conditional = argc == 4 && qstrcmp(argv[3], "--conditional") == 0;
+    if (argc != 3 && !conditional) {
+        std::fprintf(stderr, "usage: %s TARGET-FILE URL [--conditional]\n", argv[0]);
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -43,7 +47,9 @@ int main(int argc, char** argv) {
     });
     clock.start();
     scrollTimer.start();
-    if (!download.start(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2])))
+    DownloadOptions options;
+    options.conditional = conditional;
+    if (!download.start(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), options))
         return 1;
     QApplication::exec();
     scrollTimer.stop();

@@ -19,6 +19,9 @@ void applyRequestOptions(CURL* handle, const DownloadOptions& options) {
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.largestResource));
     curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBlockSize);
+    // Every encoding curl can decode is asked for, and whatever comes is
+    // decoded, also when it was not asked for; the limits count decoded bytes.
+    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeout.count()));
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, options.slowestBytesPerSecond);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, long(options.stallTimeout.count()));

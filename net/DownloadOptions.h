@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <QString>
 #include <chrono>
+#include <functional>
 
 #include "net/DownloadRules.h"
 
@@ -23,6 +24,14 @@ struct DownloadOptions {
     QString certificateAuthorityFile;
     // The largest resource taken; a longer body ends the transfer and fails it.
     qint64 largestResource = download::kLargestResource;
+    // Keep the validators of each answer beside the file and send them back
+    // the next time, so that an unchanged resource comes back as a short
+    // "not modified", which leaves the file as it is, its time set to now.
+    bool conditional = false;
+    // Judges a complete body, in `newFile`, before it replaces `target`:
+    // the reason it must not, or empty when it may. None: every complete
+    // body replaces the target.
+    std::function<QString(const QString& newFile, const QString& target)> judgeBody;
 };
 
 // Why a download failed: in a few words for the user ("offline", "not found",

@@ -5,6 +5,13 @@
 #include <limits>
 
 namespace download {
+namespace {
+
+qint64 bodyAsSent(const TransferEnd& end) {
+    return end.onTheWire >= 0 ? end.onTheWire : end.received;
+}
+
+}  // namespace
 
 Scheme schemeOf(const QString& url) {
     const QString start = url.left(8).toLower();
@@ -43,7 +50,7 @@ bool isComplete(const TransferEnd& end) {
         return false;
     if (end.scheme == Scheme::Http && (end.status < 200 || end.status > 299))
         return false;
-    return end.received >= end.announced;
+    return bodyAsSent(end) >= end.announced;
 }
 
 QString failureReason(int curlResult, const TransferEnd& end) {
@@ -74,7 +81,7 @@ QString failureReason(int curlResult, const TransferEnd& end) {
             return QStringLiteral("not found");
         return QStringLiteral("HTTP %1").arg(end.status);
     }
-    if (end.received < end.announced)
+    if (bodyAsSent(end) < end.announced)
         return QStringLiteral("incomplete");
     return QStringLiteral("not saved");
 }

@@ -33,14 +33,16 @@ struct TransferEnd {
     bool transportOk = false;  // the client finished without an error, the file took every byte
     Scheme scheme = Scheme::None;
     long status = 0;                            // the final HTTP status; not used for FTP
-    qint64 received = 0;                        // bytes of the body
+    qint64 received = 0;                        // bytes of the body, decoded
     qint64 announced = -1;                      // the length the size probe announced, -1 when none
     qint64 largestResource = kLargestResource;  // the most bytes the caller takes
+    qint64 onTheWire = -1;  // bytes of the body as they came, encoded; -1: as received
 };
 
 // True when the body received is the complete resource and may replace the
 // old file: a finished transfer, HTTP status 2xx, no more than the largest
-// resource taken, and none fewer than announced.
+// resource taken, and none fewer than announced (an encoded body is measured
+// as it came, the announced length being its own).
 bool isComplete(const TransferEnd& end);
 
 // Why a download that is not complete failed, in a few words for the user:

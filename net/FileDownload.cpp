@@ -1,6 +1,10 @@
 #include "net/FileDownload.h"
 
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QFile>
 #include <cerrno>
+#include <cstdio>
 
 #include "net/BlockReceiver.h"
 #include "net/CurlSession.h"
@@ -8,7 +12,11 @@
 
 FileDownload::FileDownload(QObject* parent) : QObject(parent) {}
 
-FileDownload::~FileDownload() = default;
+FileDownload::~FileDownload() {
+    // The session goes first: its transfer may still use the header list.
+    m_session.reset();
+    curl_slist_free_all(m_requestHeaders);
+}
 
 bool FileDownload::start(const QString& fileName, const QString& url,
                          const DownloadOptions& options) {
@@ -23,14 +31,25 @@ bool FileDownload::start(const QString& fileName, const QString& url,
         m_session = std::make_unique<CurlSession>();
     if (!m_session->isValid())
         return false;
-    m_file = std::make_unique<QSaveFile>(fileName);
+    m_target = fileName;
     m_options = options;
+    m_file = std::make_unique<QSaveFile>(bodyFile());
     m_address = url.toUtf8();
     m_announced = -1;
     m_failure = {};
+    m_notModified = false;
+    m_sentValidators =
+        options.conditional ? cachevalidators::readFor(fileName, m_address) : CacheValidators();
+    m_answerValidators = {};
     download::applyRequestOptions(m_session->handle(), options);
     CURL* handle = m_session->handle();
     curl_easy_setopt(handle, CURLOPT_URL, m_address.constData());
+    // The size probe asks with the same validators, so that an unchanged
+    // resource costs two short answers.
+    curl_slist_free_all(std::exchange(m_requestHeaders, nullptr));
+    for (const QByteArray& line : cachevalidators::requestHeaders(m_sentValidators))
+        m_requestHeaders = curl_slist_append(m_requestHeaders, line.constData());
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, m_requestHeaders);
 
     // FTP announces no length in a header, so only HTTP is asked twice.
     if (m_scheme != download::Scheme::Http) {
@@ -71,16 +90,46 @@ void FileDownload::startTransfer() {
     CURL* handle = m_session->handle();
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &BlockReceiver::write);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, m_receiver.get());
+    if (m_scheme == download::Scheme::Http) {
+        curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &FileDownload::readHeader);
+        curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
+    }
     m_session->start([this](CURLcode result) { transferEnded(result); },
                      [this] { return m_receiver->takePause(); });
 }
 
+size_t FileDownload::readHeader(char* data, size_t size, size_t count, void* self) {
+    const size_t bytes = size * count;
+    auto* download = static_cast<FileDownload*>(self);
+    const QByteArrayView line(data, qsizetype(bytes));
+    if (line.startsWith("HTTP/"))
+        download->m_answerValidators = {};  // a new response, after a redirect
+    else
+        cachevalidators::takeHeader(line, download->m_answerValidators);
+    return bytes;
+}
+
 void FileDownload::transferEnded(int result) {
+    CURL* handle = m_session->handle();
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, nullptr);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, nullptr);
     download::TransferEnd end;
     end.transportOk = result == CURLE_OK && !m_receiver->refused();
     end.scheme = m_scheme;
-    curl_easy_getinfo(m_session->handle(), CURLINFO_RESPONSE_CODE, &end.status);
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &end.status);
     end.received = m_receiver->received();
+    curl_off_t onTheWire = -1;
+    if (curl_easy_getinfo(handle, CURLINFO_SIZE_DOWNLOAD_T, &onTheWire) == CURLE_OK)
+        end.onTheWire = onTheWire;
+    // Not modified: only an answer to the validators we sent means that.
+    if (end.transportOk && end.status == 304 && !m_sentValidators.isEmpty()) {
+        m_file->cancelWriting();
+        QFile target(m_target);
+        if (target.open(QIODevice::ReadWrite))
+            target.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+        m_notModified = true;
+        return finish(true);
+    }
     end.announced = m_announced;
     end.largestResource = m_options.largestResource;
     if (!download::isComplete(end)) {
@@ -102,6 +151,37 @@ void FileDownload::transferEnded(int result) {
     }
     if (!m_file->commit())
         return fail(fileFailure());
+    if (m_options.judgeBody) {
+        const QString refusal = m_options.judgeBody(bodyFile(), m_target);
+        if (!refusal.isEmpty()) {
+            QFile::remove(bodyFile());
+            return fail(
+                {refusal,
+                 QStringLiteral("HTTP status %1, %2 bytes").arg(end.status).arg(end.received)});
+        }
+    }
+    replaceTarget();
+}
+
+QString FileDownload::bodyFile() const {
+    return m_options.judgeBody ? m_target + QStringLiteral(".new") : m_target;
+}
+
+void FileDownload::replaceTarget() {
+    // Validators left beside a copy they do not belong to would ask for the
+    // wrong thing; without any, the next request asks for the whole resource.
+    if (m_options.conditional)
+        cachevalidators::write(m_target, {});
+    if (bodyFile() != m_target && std::rename(QFile::encodeName(bodyFile()).constData(),
+                                              QFile::encodeName(m_target).constData()) != 0) {
+        DownloadFailure failure{QStringLiteral("not saved"), qt_error_string(errno)};
+        QFile::remove(bodyFile());
+        return fail(std::move(failure));
+    }
+    if (m_options.conditional && !m_answerValidators.isEmpty()) {
+        m_answerValidators.addressDigest = cachevalidators::digestOf(m_address);
+        cachevalidators::write(m_target, m_answerValidators);
+    }
     finish(true);
 }
 

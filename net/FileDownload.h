@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 
+#include "net/CacheValidators.h"
 #include "net/DownloadOptions.h"
 #include "net/DownloadRules.h"
 
@@ -32,6 +33,9 @@ public:
     bool isRunning() const { return m_phase != Phase::Idle; }
     // Why the last download failed; empty after a complete download.
     const DownloadFailure& failure() const { return m_failure; }
+    // True when the last download ended with the server's word that the
+    // file, as kept, is still the resource.
+    bool wasNotModified() const { return m_notModified; }
 
 signals:
     // `complete`: the file now holds the complete resource.
@@ -46,6 +50,11 @@ private:
     // Why writing the file failed: "disk full" or "not saved", and the system's words.
     DownloadFailure fileFailure() const;
     void finish(bool complete);
+    // Puts a complete body in place of the target, and its validators beside it.
+    void replaceTarget();
+    // The file the body goes to: the target, or a file beside it to judge first.
+    QString bodyFile() const;
+    static size_t readHeader(char* data, size_t size, size_t count, void* self);
 
     Phase m_phase = Phase::Idle;
     std::unique_ptr<CurlSession> m_session;
@@ -57,4 +66,10 @@ private:
     qint64 m_announced = -1;
     DownloadFailure m_failure;
     std::unique_ptr<SizeProbe> m_probe;
+    QString m_target;
+    // The validators sent with the requests, and those of the answer.
+    CacheValidators m_sentValidators;
+    CacheValidators m_answerValidators;
+    struct curl_slist* m_requestHeaders = nullptr;
+    bool m_notModified = false;
 };

@@ -25,8 +25,10 @@ bool isWritable(const std::string& path);
 // Writes the content, given as pieces one after the other, to a temporary
 // file in the same folder, flushes it to the disk and renames it over `path`.
 // The file keeps the permissions of the one it replaces (a new file gets the
-// usual ones). False, with `path` as it was, when anything fails or when
-// `path` is something else than a regular file (a FIFO, a directory).
-bool replaceWith(const std::string& path, std::initializer_list<std::string_view> pieces);
+// usual ones); with `ownerOnly`, only its owner may read or write it, from the
+// start. False, with `path` as it was, when anything fails or when `path` is
+// something else than a regular file (a FIFO, a directory).
+bool replaceWith(const std::string& path, std::initializer_list<std::string_view> pieces,
+                 bool ownerOnly = false);
 
 }  // namespace filereplace

@@ -44,7 +44,8 @@ bool isWritable(const std::string& path) {
     return ::access(path.c_str(), W_OK) == 0;
 }
 
-bool replaceWith(const std::string& path, std::initializer_list<std::string_view> pieces) {
+bool replaceWith(const std::string& path, std::initializer_list<std::string_view> pieces,
+                 bool ownerOnly) {
     struct stat info {};
     const bool exists = ::stat(path.c_str(), &info) == 0;
     if (exists && !S_ISREG(info.st_mode))
@@ -53,7 +54,9 @@ bool replaceWith(const std::string& path, std::initializer_list<std::string_view
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         return false;
-    const mode_t mode = exists ? (info.st_mode & 07777) : newFileMode();
+    mode_t mode = exists ? (info.st_mode & 07777) : newFileMode();
+    if (ownerOnly)
+        mode &= S_IRWXU;
     bool ok = ::fchmod(fd, mode) == 0;
     for (std::string_view piece : pieces)
         ok = ok && writeAll(fd, piece);

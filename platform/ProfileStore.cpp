@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/AddressPassword.h"
 #include "platform/RegularFile.h"
 #include "platform/WriterLock.h"
 
@@ -270,7 +271,9 @@ bool ProfileStore::change(std::string_view file, const std::function<bool()>& ap
 
 bool ProfileStore::commit(CachedFile& entry, const std::string& target,
                           profile::ParsedProfile before) {
-    if (!filereplace::replaceWith(target, {entry.parsed.content()})) {
+    // An address with a password in it makes the file its owner's alone.
+    const std::string_view content = entry.parsed.content();
+    if (!filereplace::replaceWith(target, {content}, addresspassword::isHeldIn(content))) {
         entry.parsed = std::move(before);
         entry.copyChanged();
         return false;

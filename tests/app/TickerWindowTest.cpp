@@ -129,6 +129,14 @@ TEST_F(TickerWindow, LabelTellsWhenTheHeadlinesWereDownloadedAndWhyTheyAreNotFre
     EXPECT_EQ(strip()->label(1).caption, "A");
 }
 
+TEST_F(TickerWindow, WithoutACachedCopyTheLabelNamesWhyNoFeedCouldBeLoaded) {
+    window.load();
+    // The closed port fails the start-up download.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.newsFeed().isDownloading(); }));
+    window.scrollTick();
+    EXPECT_EQ(strip()->label(0).caption, headlines::noFeedCaption() + " (offline)");
+}
+
 TEST_F(TickerWindow, HoverColoursOneHeadline) {
     folder.settings().write(keys::HeadlineColour, "255");  // red headlines, default link colour
     start(kFeed);

@@ -46,6 +46,33 @@ TEST(SettingsFile, FirstWriteCreatesTheFile) {
     EXPECT_EQ(folder.read("settings.dat"), "[Load]\r\nversion=1.0.1\r\n");
 }
 
+TEST(SettingsFile, AnAddressWithAPasswordMakesTheFileTheOwnersAlone) {
+    const struct {
+        const char* name;
+        bool existsBefore;
+        std::string address;
+        bool ownerOnly;
+    } cases[] = {
+        {"new file", false, "http://user:secret@news.example/feed", true},
+        {"existing file", true, "ftp://user:secret@news.example/feed", true},
+        {"user without password", true, "http://user@news.example/feed", false},
+        {"no user", true, "http://news.example/a:b@c", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        if (c.existsBefore) {
+            folder.write("settings.dat", "[Feed]\r\n");
+            ASSERT_EQ(::chmod(folder.fileString("settings.dat").c_str(), 0644), 0);
+        }
+        ASSERT_TRUE(WriteSetting(folder.store(), folder.fileString("settings.dat"), "Feed", "1a",
+                                 c.address));
+        struct stat info {};
+        ASSERT_EQ(::stat(folder.fileString("settings.dat").c_str(), &info), 0);
+        EXPECT_EQ((info.st_mode & 077) == 0, c.ownerOnly) << std::oct << info.st_mode;
+    }
+}
+
 TEST(SettingsFile, WriteKeepsEveryOtherByteAndLeavesNoTemporaryFile) {
     TempFolder folder;
     const QByteArray before = "; my notes\n[Settings]\n1 = 255 ; red\n\n[Load]\nfeed=1\n";

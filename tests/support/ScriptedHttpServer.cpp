@@ -51,7 +51,10 @@ std::vector<LoggedRequest> ScriptedHttpServer::requests(const QString& marker) c
         if (path.contains(marker))
             requests.push_back({entry.value(QStringLiteral("method")).toString(), path,
                                 entry.value(QStringLiteral("agent")).toString(),
-                                entry.value(QStringLiteral("port")).toInt()});
+                                entry.value(QStringLiteral("port")).toInt(),
+                                entry.value(QStringLiteral("if_none_match")).toString(),
+                                entry.value(QStringLiteral("if_modified_since")).toString(),
+                                entry.value(QStringLiteral("accept_encoding")).toString()});
     }
     return requests;
 }

@@ -20,6 +20,10 @@ struct LoggedRequest {
     QString path;
     QString agent;
     int clientPort = 0;
+    // Request headers a polite client sends.
+    QString ifNoneMatch;
+    QString ifModifiedSince;
+    QString acceptEncoding;
 };
 
 // tests/support/scripted_http_server.py on 127.0.0.1, over HTTPS when given

@@ -17,6 +17,13 @@ says how to answer it, faults included:
     /slow-file/PATH   the file PATH under --root, in four pieces 150 ms apart,
                       so that a test can act while the download runs
     /trickle-file/PATH  the file PATH under --root, one byte a second
+    /validated/PATH   the file PATH under --root with an ETag (of its bytes) and a
+                      Last-Modified (its time); 304 when the request's
+                      If-None-Match or If-Modified-Since says it is unchanged
+    /not-modified     304, whatever the request asked
+    /gzip/PATH        the file PATH under --root, gzip-encoded, asked for or not
+    /bomb/N           a small gzip body that decodes to N zero bytes
+    /moved/CODE?to=U  CODE (301, 302, 307, 308) to U
 
 Byte i of every scripted body is i % 251. Any other path names a file under
 --root (e.g. /feed.xml or /Feedlark/ver.dat) and is answered with it, or with
@@ -42,6 +49,9 @@ would once the new version is out.
 """
 
 import argparse
+import email.utils
+import gzip
+import hashlib
 import json
 import os
 import socket
@@ -56,7 +66,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 PATTERN = bytes(range(251)) * 64
 SCRIPTED = {"body", "nolength", "chunked", "longer", "shorter", "slow", "status", "reset", "stall",
             "stall-body", "huge", "redirect", "loop", "slow-file",
-            "trickle-file"}
+            "trickle-file", "validated", "not-modified", "gzip", "bomb", "moved"}
 
 
 def body(size):
@@ -88,7 +98,10 @@ def make_handler(options):
 
         def record(self):
             entry = {"method": self.command, "path": self.path,
-                     "agent": self.headers.get("User-Agent", ""), "port": self.client_address[1]}
+                     "agent": self.headers.get("User-Agent", ""), "port": self.client_address[1],
+                     "if_none_match": self.headers.get("If-None-Match", ""),
+                     "if_modified_since": self.headers.get("If-Modified-Since", ""),
+                     "accept_encoding": self.headers.get("Accept-Encoding", "")}
             with log_lock, open(options.log, "a") as log:
                 log.write(json.dumps(entry) + "\n")
 
@@ -175,6 +188,26 @@ def make_handler(options):
                 self.head(302, 0, extra=[("Location", target)])
             elif kind == "loop":
                 self.head(302, 0, extra=[("Location", self.path)])
+            elif kind == "validated":
+                self.send_validated("/".join(parts[1:]))
+            elif kind == "not-modified":
+                self.head(304)
+            elif kind == "gzip":
+                full = self.file_path("/".join(parts[1:]))
+                if full is None:
+                    self.head(404, 0)
+                    return
+                with open(full, "rb") as source:
+                    data = gzip.compress(source.read())
+                self.head(200, len(data), extra=[("Content-Encoding", "gzip")])
+                self.wfile.write(data)
+            elif kind == "bomb":
+                data = gzip.compress(bytes(size), compresslevel=9)
+                self.head(200, len(data), extra=[("Content-Encoding", "gzip")])
+                self.wfile.write(data)
+            elif kind == "moved":
+                target = urllib.parse.parse_qs(url.query)["to"][0]
+                self.head(int(parts[1]), 0, extra=[("Location", target)])
             elif kind == "slow-file":
                 self.send_file("/".join(parts[1:]), slowly=True)
             elif kind == "trickle-file":
@@ -189,6 +222,40 @@ def make_handler(options):
             if not full.startswith(root + os.sep) or not os.path.isfile(full):
                 return None
             return full
+
+        def send_validated(self, path):
+            full = self.file_path(path)
+            if full is None:
+                self.head(404, 0)
+                return
+            with open(full, "rb") as source:
+                data = source.read()
+            modified = int(os.path.getmtime(full))
+            etag = '"%s"' % hashlib.sha256(data).hexdigest()[:16]
+            validators = [("ETag", etag),
+                          ("Last-Modified", email.utils.formatdate(modified, usegmt=True))]
+            asked_etag = self.headers.get("If-None-Match")
+            asked_time = self.headers.get("If-Modified-Since")
+            unchanged = False
+            if asked_etag is not None:
+                unchanged = asked_etag == etag
+            elif asked_time is not None:
+                try:
+                    unchanged = email.utils.parsedate_to_datetime(asked_time).timestamp() >= modified
+                except (TypeError, ValueError):
+                    unchanged = False
+            if unchanged:
+                self.head(304, extra=validators)
+                return
+            encode = "gzip" in self.headers.get("Accept-Encoding", "")
+            if encode:
+                data = gzip.compress(data)
+                validators.append(("Content-Encoding", "gzip"))
+            self.head(200, len(data), extra=validators)
+            try:
+                self.wfile.write(data)
+            except (BrokenPipeError, ConnectionResetError):
+                pass  # a size probe reads the headers only and hangs up
 
         def send_file(self, path, slowly):
             full = self.file_path(path)
