@@ -84,6 +84,12 @@ void DownloadRound::startMore() {
             return;
         const std::size_t job = m_waiting[*next];
         m_waiting.erase(m_waiting.begin() + std::ptrdiff_t(*next));
+        if (m_hold) {
+            if (std::optional<DownloadFailure> held = m_hold(m_servers[job])) {
+                emit jobFinished(job, false, *held);
+                continue;
+            }
+        }
 
         auto free = std::find_if(m_slots.begin(), m_slots.end(),
                                  [](const auto& slot) { return !slot->job; });

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,6 +32,11 @@ public:
     explicit DownloadRound(std::chrono::milliseconds limit = kLimit, QObject* parent = nullptr);
     ~DownloadRound() override;
 
+    // Asked before each job starts, with the job's server: why it must not be
+    // asked now, or nothing. A job held so ends at once with that failure.
+    using Hold = std::function<std::optional<DownloadFailure>(const QString& server)>;
+    void setHold(Hold hold) { m_hold = std::move(hold); }
+
     // Starts the jobs in their order, as servers and places come free.
     void start(std::vector<Job> jobs, const DownloadOptions& options);
     bool isRunning() const { return m_running; }
@@ -56,6 +62,7 @@ private:
     std::vector<std::size_t> m_waiting;
     std::vector<std::unique_ptr<Slot>> m_slots;
     DownloadOptions m_options;
+    Hold m_hold;
     bool m_running = false;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "feed/FeedReading.h"
+#include "feed/HeadlineCaptions.h"
 #include "options/NewsSources.h"
 #include "options/ShownSources.h"
 #include "platform/AddressPassword.h"
@@ -48,8 +49,13 @@ NewsFeed::NewsFeed(const Settings& settings, const QString& programFolder, QObje
       m_programFolder(programFolder),
       m_currentCacheFile(programFolder + u'/' + shownsources::currentCacheName()),
       m_round(roundLimit),
-      m_refresh(settings) {
-    connect(&m_download, &FileDownload::finished, this, &NewsFeed::downloadFinished);
+      m_refresh(settings),
+      m_hostWaits(programFolder + QStringLiteral("/hostwaits.dat")) {
+    m_round.setHold([this](const QString& server) { return heldFailure(server); });
+    connect(&m_download, &FileDownload::finished, this, [this](bool complete) {
+        m_jobFailure = noteAnswer(m_jobAddress, complete, m_download.failure());
+        downloadFinished(complete);
+    });
     connect(&m_round, &DownloadRound::jobFinished, this, &NewsFeed::roundJobFinished);
     connect(&m_round, &DownloadRound::finished, this, &NewsFeed::roundFinished);
     connect(&m_refresh, &FeedRefresh::due, this, &NewsFeed::refreshDue);
@@ -85,6 +91,32 @@ void NewsFeed::reportFailure(const QString& address, const DownloadFailure& fail
                  qUtf8Printable(failure.detail));
 }
 
+std::optional<DownloadFailure> NewsFeed::heldFailure(const QString& server) const {
+    const std::optional<HostWaits::Hold> hold = m_hostWaits.holdOf(server);
+    if (!hold)
+        return std::nullopt;
+    const QString until = headlines::timeOfDay(hold->until.toLocalTime().time(), QLocale());
+    return DownloadFailure{QStringLiteral("HTTP %1, until %2").arg(hold->status).arg(until),
+                           QStringLiteral("not asked before %1").arg(until)};
+}
+
+DownloadFailure NewsFeed::noteAnswer(const QString& address, bool complete,
+                                     DownloadFailure failure) {
+    const QString server = downloadround::serverOf(address);
+    // A source of a server that is held was not asked.
+    if (!complete && failure.status != 429 && failure.status != 503 && m_hostWaits.holdOf(server))
+        return failure;
+    const auto interval = std::chrono::duration_cast<std::chrono::seconds>(m_refresh.interval());
+    const std::chrono::seconds firstWait =
+        interval.count() > 0 ? 2 * interval : std::chrono::seconds(std::chrono::hours(1));
+    m_hostWaits.noteAnswer(server, complete ? 0 : failure.status, failure.retryAfter, firstWait);
+    if (std::optional<DownloadFailure> held = heldFailure(server)) {
+        failure.reason = held->reason;
+        failure.detail += QStringLiteral(", ") + held->detail;
+    }
+    return failure;
+}
+
 void NewsFeed::start() {
     m_sources.clear();
     for (const shownsources::Source& shown : shownsources::sources(m_settings)) {
@@ -118,8 +150,16 @@ void NewsFeed::startNextDownload() {
         m_refreshWanted = false;
         m_jobSource = *std::exchange(m_chosenSource, std::nullopt);
         m_jobAddress = newssources::url(m_settings, m_jobSource);
-        if (!m_download.start(m_currentCacheFile, m_jobAddress, feedDownloadOptions()))
+        m_jobFailure = {QStringLiteral("not fetched"),
+                        QStringLiteral("no http, https or ftp address")};
+        // A server that asked us to keep away is not asked; its copy is shown.
+        if (std::optional<DownloadFailure> held =
+                heldFailure(downloadround::serverOf(m_jobAddress))) {
+            m_jobFailure = *held;
+            downloadFinished(false);
+        } else if (!m_download.start(m_currentCacheFile, m_jobAddress, feedDownloadOptions())) {
             downloadFinished(false);  // no transfer to wait for
+        }
         return;
     }
     if (std::exchange(m_refreshWanted, false) && !m_sources.empty())
@@ -128,7 +168,7 @@ void NewsFeed::startNextDownload() {
 
 void NewsFeed::downloadFinished(bool complete) {
     if (!complete)
-        reportFailure(m_jobAddress, m_download.failure());
+        reportFailure(m_jobAddress, m_jobFailure);
     switchFinished(complete);
     startNextDownload();
 }
@@ -145,7 +185,7 @@ void NewsFeed::startRound() {
 void NewsFeed::switchFinished(bool complete) {
     // A failed download leaves feed.xml, and so what is shown, as it was.
     Text text = cachedFeed(m_currentCacheFile, complete ? QUrl(m_jobAddress) : QUrl(),
-                           complete ? QString() : m_download.failure().reason);
+                           complete ? QString() : m_jobFailure.reason);
     m_sources = {{m_jobSource, m_jobAddress, m_currentCacheFile, std::move(text)}};
     m_settings.write(keys::CurrentSource, std::to_string(m_jobSource));
     shownsources::store(m_settings, {m_jobSource});
@@ -157,10 +197,11 @@ void NewsFeed::switchFinished(bool complete) {
         m_refresh.fetched();
 }
 
-void NewsFeed::roundJobFinished(std::size_t index, bool complete, const DownloadFailure& failure) {
+void NewsFeed::roundJobFinished(std::size_t index, bool complete, const DownloadFailure& answer) {
     if (index >= m_sources.size())
         return;  // setText() left fewer sources than the round began with
     Source& source = m_sources[index];
+    const DownloadFailure failure = noteAnswer(source.address, complete, answer);
     if (!complete)
         reportFailure(source.address, failure);
     Text downloaded =

@@ -11,6 +11,7 @@
 
 #include "app/DownloadRound.h"
 #include "app/FeedRefresh.h"
+#include "app/HostWaits.h"
 #include "feed/FeedFile.h"
 #include "net/FileDownload.h"
 
@@ -89,6 +90,11 @@ private:
     // What `file` holds now, said to come from `address`.
     Text cachedFeed(const QString& file, const QUrl& address, const QString& failure) const;
     static void reportFailure(const QString& address, const DownloadFailure& failure);
+    // Why the server of `address` is not to be asked now; nothing when it may be.
+    std::optional<DownloadFailure> heldFailure(const QString& server) const;
+    // Keeps what the answer of a download from `address` says of waiting for
+    // its server; returns the failure as shown, with until when it waits.
+    DownloadFailure noteAnswer(const QString& address, bool complete, DownloadFailure failure);
 
     const Settings& m_settings;
     const QString m_programFolder;
@@ -97,7 +103,9 @@ private:
     FileDownload m_download;  // of a change of source
     DownloadRound m_round;    // of the sources shown
     FeedRefresh m_refresh;
+    HostWaits m_hostWaits;
     QString m_jobAddress;
+    DownloadFailure m_jobFailure;  // of the change of source
     int m_jobSource = 0;
     std::optional<int> m_chosenSource;  // the latest choice not yet carried out
     bool m_refreshWanted = false;       // a refresh fell due while a download ran

@@ -4,6 +4,7 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include "net/DownloadRules.h"
 
@@ -39,6 +40,10 @@ struct DownloadOptions {
 struct DownloadFailure {
     QString reason;
     QString detail;
+    // The HTTP status of an answer that failed it, 0 when none.
+    long status = 0;
+    // How long the server asked us to keep away (its Retry-After), when it did.
+    std::optional<std::chrono::seconds> retryAfter = std::nullopt;
 };
 
 namespace download {

@@ -8,6 +8,7 @@
 
 #include "net/BlockReceiver.h"
 #include "net/CurlSession.h"
+#include "net/RetryAfter.h"
 #include "net/SizeProbe.h"
 
 FileDownload::FileDownload(QObject* parent) : QObject(parent) {}
@@ -41,6 +42,7 @@ bool FileDownload::start(const QString& fileName, const QString& url,
     m_sentValidators =
         options.conditional ? cachevalidators::readFor(fileName, m_address) : CacheValidators();
     m_answerValidators = {};
+    m_retryAfter.clear();
     download::applyRequestOptions(m_session->handle(), options);
     CURL* handle = m_session->handle();
     curl_easy_setopt(handle, CURLOPT_URL, m_address.constData());
@@ -74,6 +76,11 @@ void FileDownload::probeEnded(int result) {
     if (result == CURLE_OPERATION_TIMEDOUT)
         return fail(
             {QStringLiteral("timed out"), QString::fromUtf8(curl_easy_strerror(CURLcode(result)))});
+    // A server that asks us to keep away is not asked a second time.
+    if (status == 429 || status == 503)
+        return failForStatus(
+            status, m_probe->retryAfter(),
+            {QStringLiteral("HTTP %1").arg(status), QStringLiteral("HTTP status %1").arg(status)});
     if (status >= 200 && status <= 299)
         m_announced = m_probe->announced();
     if (m_announced > m_options.largestResource)
@@ -102,10 +109,15 @@ size_t FileDownload::readHeader(char* data, size_t size, size_t count, void* sel
     const size_t bytes = size * count;
     auto* download = static_cast<FileDownload*>(self);
     const QByteArrayView line(data, qsizetype(bytes));
-    if (line.startsWith("HTTP/"))
-        download->m_answerValidators = {};  // a new response, after a redirect
-    else
+    if (line.startsWith("HTTP/")) {
+        // A new response, after a redirect.
+        download->m_answerValidators = {};
+        download->m_retryAfter.clear();
+    } else if (const std::optional<QByteArrayView> wait = retryafter::headerValue(line)) {
+        download->m_retryAfter = wait->toByteArray();
+    } else {
         cachevalidators::takeHeader(line, download->m_answerValidators);
+    }
     return bytes;
 }
 
@@ -147,6 +159,9 @@ void FileDownload::transferEnded(int result) {
                     : QStringLiteral("HTTP status %1, %2 bytes").arg(end.status).arg(end.received);
         }
         m_file->cancelWriting();
+        if (m_scheme == download::Scheme::Http && end.status != 0 &&
+            (end.status < 200 || end.status > 299))
+            return failForStatus(end.status, m_retryAfter, std::move(failure));
         return fail(std::move(failure));
     }
     if (!m_file->commit())
@@ -189,6 +204,14 @@ DownloadFailure FileDownload::fileFailure() const {
     const QString detail = m_file->errorString();
     const bool full = detail == qt_error_string(ENOSPC);
     return {full ? QStringLiteral("disk full") : QStringLiteral("not saved"), detail};
+}
+
+void FileDownload::failForStatus(long status, const QByteArray& retryAfter,
+                                 DownloadFailure failure) {
+    failure.status = status;
+    if ((status == 429 || status == 503) && !retryAfter.isEmpty())
+        failure.retryAfter = retryafter::delayOf(retryAfter, QDateTime::currentSecsSinceEpoch());
+    fail(std::move(failure));
 }
 
 void FileDownload::fail(DownloadFailure failure) {

@@ -47,6 +47,8 @@ private:
     void startTransfer();
     void transferEnded(int result);
     void fail(DownloadFailure failure);
+    // Fails for an HTTP status that asks us to keep away, with how long.
+    void failForStatus(long status, const QByteArray& retryAfter, DownloadFailure failure);
     // Why writing the file failed: "disk full" or "not saved", and the system's words.
     DownloadFailure fileFailure() const;
     void finish(bool complete);
@@ -70,6 +72,7 @@ private:
     // The validators sent with the requests, and those of the answer.
     CacheValidators m_sentValidators;
     CacheValidators m_answerValidators;
+    QByteArray m_retryAfter;  // of the transfer's answer
     struct curl_slist* m_requestHeaders = nullptr;
     bool m_notModified = false;
 };

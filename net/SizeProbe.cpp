@@ -3,9 +3,11 @@
 #include <QByteArrayView>
 
 #include "net/DownloadRules.h"
+#include "net/RetryAfter.h"
 
 void SizeProbe::attach(CURL* handle) {
     m_announced = -1;
+    m_retryAfter.clear();
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &SizeProbe::readHeader);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &SizeProbe::stopAtBody);
@@ -20,9 +22,12 @@ size_t SizeProbe::readHeader(char* data, size_t size, size_t count, void* self) 
     const size_t bytes = size * count;
     auto* probe = static_cast<SizeProbe*>(self);
     const QByteArrayView line(data, qsizetype(bytes));
-    if (line.startsWith("HTTP/"))
+    if (line.startsWith("HTTP/")) {
         probe->m_announced = -1;  // a new response, after a redirect
-    else if (const std::optional<qint64> length = download::contentLengthHeader(line))
+        probe->m_retryAfter.clear();
+    } else if (const std::optional<QByteArrayView> wait = retryafter::headerValue(line)) {
+        probe->m_retryAfter = wait->toByteArray();
+    } else if (const std::optional<qint64> length = download::contentLengthHeader(line))
         probe->m_announced = *length;
     return bytes;
 }

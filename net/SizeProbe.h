@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <QByteArray>
 #include <QtGlobal>
 
 // The size probe: a full request whose answer headers tell the resource's
@@ -15,10 +16,13 @@ public:
 
     // The length announced by the last response, -1 when none is usable.
     qint64 announced() const { return m_announced; }
+    // The Retry-After value of the last response, empty when none.
+    const QByteArray& retryAfter() const { return m_retryAfter; }
 
 private:
     static size_t readHeader(char* data, size_t size, size_t count, void* self);
     static size_t stopAtBody(char* data, size_t size, size_t count, void* self);
 
     qint64 m_announced = -1;
+    QByteArray m_retryAfter;
 };

@@ -4,9 +4,11 @@
 
 #include "tests/support/QtPrinting.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <QUrl>
 #include <cstdio>
 #include <memory>
 
@@ -102,6 +104,48 @@ TEST(DownloadRound, ATricklingSourceHoldsNoOtherAndTheRoundEndsAtItsLimit) {
 // FEEDLARK_MEASURE_ONE_AFTER_THE_OTHER set, every source is on one server and
 // the limit is ten minutes: the downloads run one after the other, as they
 // did before rounds.
+// A server's Retry-After keeps every source of it from being asked until then,
+// in this round, in the next and after a restart.
+TEST(DownloadRound, AServerThatAsksToWaitIsNotAskedUntilThen) {
+    const struct {
+        const char* name;
+        QByteArray after;  // the Retry-After value, as a query
+        long status;
+    } cases[] = {
+        {"seconds", "after=3600", 429},
+        {"an HTTP date",
+         "after=" + QUrl::toPercentEncoding(QDateTime::currentDateTimeUtc().addSecs(3600).toString(
+                        "ddd, dd MMM yyyy hh:mm:ss 'GMT'")),
+         503},
+        {"no Retry-After on 429", "", 429},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedHttpServer server;
+        ASSERT_TRUE(server.isListening());
+        server.put("b.xml", "<rss><channel><title>B</title></channel></rss>\r\n");
+        TempFolder folder;
+        const QString held = server.url("/retry/" + QString::number(c.status) + "?" + c.after);
+        folder.write("settings.dat", "[Feed]\r\nnum=2\r\n1a=" + held.toUtf8() +
+                                         "\r\n2a=" + server.url("/b.xml").toUtf8() +
+                                         "\r\n[Load]\r\nfeed=1\r\nsources=1,2\r\n");
+        for (int run = 0; run < 2; ++run) {  // the second run is a restart
+            SCOPED_TRACE(run);
+            NewsFeed news(folder.settings(), folder.path());
+            news.start();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !news.isDownloading(); }));
+            ASSERT_EQ(news.sources().size(), 2u);
+            for (const NewsFeed::Source& source : news.sources())
+                EXPECT_TRUE(
+                    source.text.failure.startsWith(QStringLiteral("HTTP %1, until ").arg(c.status)))
+                    << source.text.failure.toStdString();
+        }
+        // The first source was asked once (the size probe); the second never.
+        EXPECT_EQ(server.requests("/retry/").size(), 1u);
+        EXPECT_TRUE(server.requests("/b.xml").empty());
+    }
+}
+
 TEST(DownloadRound, DISABLED_MeasureAHundredSourcesFourTrickling) {
     const bool oneAfterTheOther = qEnvironmentVariableIsSet("FEEDLARK_MEASURE_ONE_AFTER_THE_OTHER");
     std::vector<std::unique_ptr<ScriptedHttpServer>> servers(oneAfterTheOther ? 1 : 25);

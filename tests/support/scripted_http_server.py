@@ -24,6 +24,7 @@ says how to answer it, faults included:
     /gzip/PATH        the file PATH under --root, gzip-encoded, asked for or not
     /bomb/N           a small gzip body that decodes to N zero bytes
     /moved/CODE?to=U  CODE (301, 302, 307, 308) to U
+    /retry/CODE?after=V  CODE (429, 503) with "Retry-After: V", none without after
 
 Byte i of every scripted body is i % 251. Any other path names a file under
 --root (e.g. /feed.xml or /Feedlark/ver.dat) and is answered with it, or with
@@ -66,7 +67,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 PATTERN = bytes(range(251)) * 64
 SCRIPTED = {"body", "nolength", "chunked", "longer", "shorter", "slow", "status", "reset", "stall",
             "stall-body", "huge", "redirect", "loop", "slow-file",
-            "trickle-file", "validated", "not-modified", "gzip", "bomb", "moved"}
+            "trickle-file", "validated", "not-modified", "gzip", "bomb", "moved", "retry"}
 
 
 def body(size):
@@ -205,6 +206,12 @@ def make_handler(options):
                 data = gzip.compress(bytes(size), compresslevel=9)
                 self.head(200, len(data), extra=[("Content-Encoding", "gzip")])
                 self.wfile.write(data)
+            elif kind == "retry":
+                after = urllib.parse.parse_qs(url.query).get("after")
+                page = b"<html><body>later</body></html>"
+                self.head(int(parts[1]), len(page),
+                          extra=[("Retry-After", after[0])] if after else [])
+                self.wfile.write(page)
             elif kind == "moved":
                 target = urllib.parse.parse_qs(url.query)["to"][0]
                 self.head(int(parts[1]), 0, extra=[("Location", target)])
