@@ -12,6 +12,7 @@
 #include "feed/HtmlEntityHook.h"
 #include "feed/HtmlText.h"
 #include "feed/MarkupRepair.h"
+#include "platform/WebAddress.h"
 
 namespace headlines {
 namespace {
@@ -42,23 +43,8 @@ bool mayHoldMarkup(const QByteArray& html) {
     return false;
 }
 
-bool startsWithWebScheme(const QString& address) {
-    // By hand: Qt's case-blind comparison costs more than the rest of a link.
-    constexpr char16_t kHttps[] = u"https://";
-    qsizetype i = 0;
-    for (; i < 8 && i < address.size(); ++i) {
-        const char16_t c = address[i].unicode();
-        const char16_t lower = (c >= u'A' && c <= u'Z') ? char16_t(c + 0x20) : c;
-        if (lower != kHttps[i])
-            break;
-    }
-    // "http" then "://" directly, or "https://".
-    return i == 8 || (i == 4 && address.size() >= 7 && QStringView(address).sliced(4, 3) == u"://");
-}
-
-bool isWebScheme(const QString& scheme) {
-    return scheme.compare(u"http", Qt::CaseInsensitive) == 0 ||
-           scheme.compare(u"https", Qt::CaseInsensitive) == 0;
+bool hasWebScheme(const QString& address) {
+    return webaddress::isWebScheme(webaddress::schemeOf(address).scheme);
 }
 
 struct Field {
@@ -485,17 +471,19 @@ void Reader::finishItem() {
 QString Reader::resolved(const std::optional<PendingLink>& link, const QString& channelLink) const {
     if (!link || link->address.isEmpty())
         return {};
-    if (startsWithWebScheme(link->address))
+    if (webaddress::startsAsWebAddress(link->address))
         return link->address;
     const QUrl written(link->address);
     if (!written.isRelative())
-        return isWebScheme(written.scheme()) ? link->address : QString();
+        return hasWebScheme(link->address) ? link->address : QString();
     QUrl base = link->base;
     if (base.isEmpty())
         base = QUrl(channelLink);
     const QUrl absolute = base.resolved(written);
-    return isWebScheme(absolute.scheme()) && !absolute.isRelative() ? absolute.toString()
-                                                                    : QString();
+    if (absolute.isRelative())
+        return {};
+    QString address = absolute.toString();
+    return hasWebScheme(address) ? address : QString();
 }
 
 // The markup handed to the parser piece by piece, as a file would be: a
