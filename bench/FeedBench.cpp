@@ -46,9 +46,12 @@ QByteArray hostile(int kind) {
             return wrapped(QByteArray("<a>").repeated(kSize / 3));
         case 4:  // a long run of "<"
             return wrapped("<item><title>" + QByteArray(kSize, '<') + "</title></item>");
-        default:  // markup that keeps the parser finding faults
+        case 5:  // markup that keeps the parser finding faults
             return wrapped("<item><title>x</title>" + QByteArray("</b>").repeated(kSize / 4) +
                            "</item>");
+        default:  // HTML named references, each one handed to the parser by name
+            return wrapped("<item><title>" + QByteArray("&nbsp;&eacute;").repeated(kSize / 14) +
+                           "</title></item>");
     }
 }
 
@@ -75,8 +78,8 @@ void BM_ReadHostileFeed(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(BM_ReadHostileFeed)
-    ->ArgName("ampersands_title_items_nesting_lessthans_endtags")
-    ->DenseRange(0, 5)
+    ->ArgName("ampersands_title_items_nesting_lessthans_endtags_names")
+    ->DenseRange(0, 6)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
