@@ -523,8 +523,9 @@ std::optional<FeedHeadlines> Reader::read(QByteArrayView markup) {
     if (m_markup == Markup::AsWritten)
         sax.getEntity = onEntity;
     m_parser->userData = this;
-    // No network and no entity handling, so that a feed cannot make the
-    // parser fetch or expand anything; the text is UTF-8 by now, whatever its
+    // No network and no entity substitution, so that a feed cannot make the
+    // parser fetch or expand anything of its own (the only entities known are
+    // the fixed HTML names above); the text is UTF-8 by now, whatever its
     // declaration says. Mended markup is read in recovery mode, so that a
     // broken feed still shows what it holds.
     int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
