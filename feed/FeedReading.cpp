@@ -11,8 +11,8 @@
 #include "feed/FormatReader.h"
 #include "feed/HtmlEntityHook.h"
 #include "feed/HtmlText.h"
+#include "feed/ItemLinks.h"
 #include "feed/MarkupRepair.h"
-#include "platform/WebAddress.h"
 
 namespace headlines {
 namespace {
@@ -23,6 +23,10 @@ using feedelements::Placement;
 using feedelements::Role;
 using feedelements::TextKind;
 using feedelements::Vocabulary;
+using itemlinks::AtomLinkChoice;
+using itemlinks::firstGiven;
+using itemlinks::PendingLink;
+using itemlinks::resolved;
 
 // A field's markup is kept up to this size: far more than a caption shows, and
 // a bound on what one hostile element can cost.
@@ -43,10 +47,6 @@ bool mayHoldMarkup(const QByteArray& html) {
     return false;
 }
 
-bool hasWebScheme(const QString& address) {
-    return webaddress::isWebScheme(webaddress::schemeOf(address).scheme);
-}
-
 struct Field {
     TextKind kind = TextKind::Plain;
     QByteArray source;  // UTF-8: plain text, or markup for the HTML parser
@@ -60,24 +60,6 @@ struct Frame {
     int slot = 0;            // which other title or stand-in the field is
     // For a skipped element: the innermost open element that is not skipped.
     std::size_t anchor = 0;
-};
-
-struct PendingLink {
-    QString address;
-    QUrl base;
-};
-
-// An Atom link: the first of HTML type wins, else the first of any.
-struct AtomLinkChoice {
-    std::optional<PendingLink> link;
-    bool isHtml = false;
-
-    void offer(PendingLink offered, bool html) {
-        if (link && (isHtml || !html))
-            return;
-        link = std::move(offered);
-        isHtml = html;
-    }
 };
 
 struct PendingItem {
@@ -96,14 +78,6 @@ struct FinishedItem {
     QString caption;
     std::optional<PendingLink> link;
 };
-
-// The first of the links that has an address.
-std::optional<PendingLink> firstGiven(std::initializer_list<std::optional<PendingLink>*> links) {
-    for (std::optional<PendingLink>* link : links)
-        if (*link && !(*link)->address.isEmpty())
-            return std::move(*link);
-    return std::nullopt;
-}
 
 class Reader {
 public:
@@ -154,7 +128,6 @@ private:
     void finishField(Frame& frame);
     QString textOf(const Field& field);
     void finishItem();
-    QString resolved(const std::optional<PendingLink>& link, const QString& channelLink) const;
 
     xmlParserCtxtPtr m_parser = nullptr;
     QUrl m_feedAddress;
@@ -466,24 +439,6 @@ void Reader::finishItem() {
     m_items.push_back(FinishedItem{captiontext::cut(caption),
                                    firstGiven({&item.link, &item.atomLink.link, &item.guid})});
     m_item.reset();
-}
-
-QString Reader::resolved(const std::optional<PendingLink>& link, const QString& channelLink) const {
-    if (!link || link->address.isEmpty())
-        return {};
-    if (webaddress::startsAsWebAddress(link->address))
-        return link->address;
-    const QUrl written(link->address);
-    if (!written.isRelative())
-        return hasWebScheme(link->address) ? link->address : QString();
-    QUrl base = link->base;
-    if (base.isEmpty())
-        base = QUrl(channelLink);
-    const QUrl absolute = base.resolved(written);
-    if (absolute.isRelative())
-        return {};
-    QString address = absolute.toString();
-    return hasWebScheme(address) ? address : QString();
 }
 
 // The markup handed to the parser piece by piece, as a file would be: a
