@@ -8,4 +8,6 @@ bool available() {
     return true;
 }
 
+void chooseWindowSystem() {}
+
 }  // namespace desktopsession
