@@ -21,6 +21,7 @@
 #include "platform/DesktopSession.h"
 #include "platform/ProfileStore.h"
 #include "platform/ProgramFolder.h"
+#include "platform/WebAddress.h"
 #include "settings/Settings.h"
 
 namespace commandline {
@@ -40,8 +41,7 @@ void printLine(FILE* stream, const QString& text) {
 }
 
 bool isRemote(const QString& source) {
-    const QString scheme = QUrl(source).scheme().toLower();
-    return scheme == u"http" || scheme == u"https" || scheme == u"ftp";
+    return webaddress::isTransferScheme(webaddress::schemeOf(source).scheme);
 }
 
 struct Options {

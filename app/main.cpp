@@ -6,6 +6,7 @@
 
 #include "app/CommandLine.h"
 #include "app/frmmain.h"
+#include "platform/DesktopSession.h"
 #include "platform/InstanceLock.h"
 #include "platform/ProfileStore.h"
 #include "platform/ProgramFolder.h"
@@ -24,11 +25,7 @@ int main(int argc, char* argv[]) {
     if (const std::optional<int> exitCode = commandline::runWithoutWindow(argc, argv))
         return *exitCode;
 
-    // The windows place and stack themselves through X11; under Wayland they
-    // run on XWayland, and the strip is a layer of the desktop where the
-    // compositor offers one (see LayerStrip).
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    desktopsession::chooseWindowSystem();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Feedlark"));
     QApplication::setQuitOnLastWindowClosed(false);
