@@ -49,10 +49,12 @@ int main(int argc, char* argv[]) {
 
     ProfileStore store(true);
     const Settings settings(store, (folder + QStringLiteral("/settings.dat")).toStdString());
-    checkForUpdateAtStart(settings, folder);
+    // The strip shows at once with the cached headlines; the update check
+    // runs beside it and takes over only when it hands over to an update.
     frmmain window(settings, folder);
     window.load();
     if (!window.drawnOnLayer())
         window.show();
+    const std::unique_ptr<MakeSure> updateCheck = checkForUpdateAtStart(settings, folder);
     return QApplication::exec();
 }
