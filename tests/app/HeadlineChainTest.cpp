@@ -23,7 +23,7 @@ HeadlineChain::Built chainOf(const QString& prefix, int count) {
 
 void placeAt(HeadlineChain& chain, const std::vector<float>& lefts) {
     for (std::size_t i = 0; i < lefts.size(); ++i)
-        chain.extents()[i].left = lefts[i];
+        chain.setLeft(int(i), lefts[i]);
 }
 
 std::vector<QString> captions(const HeadlineChain& chain) {
