@@ -42,6 +42,7 @@ public:
     };
     // What a change did to the labels besides moving them.
     enum class Change { None, Dropped, Replaced };
+    Q_ENUM(Change)
 
     explicit HeadlineChain(QObject* parent = nullptr) : QObject(parent) {}
 

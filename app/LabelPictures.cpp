@@ -84,7 +84,7 @@ void LabelPictures::keepOnly(std::span<const StripCanvas::Placed> inView) {
             m_inView[std::size_t(label.index)] = true;
     }
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (!m_inView[i])
+        if (!m_inView[i] && !m_entries[i].image.isNull())
             m_entries[i].image = QImage();
     }
 }
