@@ -25,8 +25,10 @@ inline void appendLower(std::string& out, std::string_view text) {
 // The text without the given blank characters at either end.
 inline std::string_view trimmed(std::string_view text, std::string_view blanks) {
     const std::size_t first = text.find_first_not_of(blanks);
+    // An empty result still points into `text`: callers that keep offsets
+    // into the text (the settings index) must tell two empty names apart.
     if (first == std::string_view::npos)
-        return {};
+        return text.substr(text.size());
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 

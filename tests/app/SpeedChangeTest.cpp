@@ -38,7 +38,7 @@ TEST_F(SpeedChange, SpeedWrittenWhileTheChainStandsStillStartsItAgain) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(standsStill());
     const quint64 wakeUps = window.scrollTimer().wakeUps();
-    QTest::qWait(300);
+    QTest::qWait(300);  // what must not happen: a wake-up within 300 ms
     EXPECT_EQ(window.scrollTimer().wakeUps(), wakeUps) << "woke up with nothing to move";
 
     // Written by the settings window...

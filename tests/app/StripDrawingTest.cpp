@@ -99,7 +99,9 @@ TEST_F(StripDrawing, ACoveredStripShowsTheLabelsWhereTheyAreWhenUncovered) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
     scroll(20);  // drawn while nothing of it is in sight
     cover.hide();
-    QTest::qWait(100);  // the X server's exposure reaches the strip
+    // Once the X server's exposure has reached the strip; what it then shows
+    // is compared below.
+    (void)QTest::qWaitFor([&] { return shownStrip(window) == freshStripPaint(window); });
     expectPixelsMatchAFreshPaint("after the cover went");
 }
 

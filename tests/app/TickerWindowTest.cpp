@@ -150,7 +150,8 @@ TEST_F(TickerWindow, HoverColoursOneHeadline) {
     // Onto label 0: every headline back to the headline colour, label 0 untouched.
     folder.write("settings.dat", kClosedPortSource + "[Settings]\r\n2=65280\r\n");
     window.headlineMouseMove(5);  // as the old colour stays until the file is seen again
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return folder.settings().readColour(keys::HeadlineColour) == 65280; }));
     QTest::mouseMove(strip(), middleOf(0));
     for (int i = 1; i < 6; ++i)
         EXPECT_EQ(colourOf(i), colourvalue::toColor(65280)) << i;

@@ -235,6 +235,14 @@ class Desktop:
             return subprocess.Popen([executable], cwd=os.path.dirname(executable), env=self.env(),
                                     stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
 
+    def log(self, name="program"):
+        """What a program started with `start_program(..., name)` has printed so far."""
+        path = os.path.join(self.folder, name + ".log")
+        if not os.path.exists(path):
+            return ""
+        with open(path, errors="replace") as log:
+            return log.read()
+
     # -- what the user sees ----------------------------------------------------
 
     def work_area(self):
@@ -302,37 +310,54 @@ class Desktop:
 
     def move_pointer(self, x, y):
         # Move away first: a pointer already at the spot makes no motion event.
-        self.run(["xdotool", "mousemove", str(x + 40 if x < 600 else x - 40), str(max(y - 200, 0))])
-        time.sleep(0.05)
-        self.run(["xdotool", "mousemove", str(x), str(y)])
+        # xdotool returns once the X server has moved the pointer, so the two
+        # moves reach the program in this order.
+        self.run(["xdotool", "mousemove", str(x + 40 if x < 600 else x - 40), str(max(y - 200, 0)),
+                  "mousemove", str(x), str(y)])
+
+    def glide_pointer(self, x, y):
+        """Moves the pointer to (x, y) through a neighbouring column of the
+        same row, so that it makes a motion event without leaving the strip."""
+        self.run(["xdotool", "mousemove", str(x - 3), str(y), "mousemove", str(x), str(y)])
 
     def click(self, button=1):
         self.run(["xdotool", "click", str(button)])
 
-    def link_under_a_headline(self, set_speed, strip_top, pick_column):
-        """Lets the headlines run into view, stops them, clicks the text column
-        that `pick_column` chooses from the dark ones in view and gives the
-        address handed to the browser. `set_speed(speed)` sets the running
-        program's speed, as another program would through the settings file."""
-        # Left of the options and exit buttons at the strip's right end.
-        text_columns = lambda: [x for x, p in enumerate(self.screenshot().row(strip_top + 8, 0, SCREEN_WIDTH - 60))
-                                if is_dark(p)]
-        set_speed(80)
-        if not wait_until(lambda: (lambda c: c and c[-1] - c[0] > 700)(text_columns()), 20):
-            raise AssertionError("no headlines ran into view")
-        set_speed(0)
-        time.sleep(0.5)
+    def strip_row(self, strip_top):
+        """The text row of the strip, left of the options and exit buttons at its right end."""
+        return self.screenshot().row(strip_top + 8, 0, SCREEN_WIDTH - 60)
+
+    def link_under_a_headline(self, set_speed, strip_top, prefer=None):
+        """Runs the headlines into view and stops them, points at a headline
+        until it takes the link colour (`prefer(x)` orders the labels, see
+        strip_probe.hover_a_headline), clicks it and gives the address handed
+        to the browser. `set_speed(speed)` sets the running program's speed,
+        as another program would through the settings file."""
+        from strip_probe import hover_a_headline, run_headlines_into_view
+        band = lambda: self.strip_row(strip_top)
+        run_headlines_into_view(band, set_speed)
         self.clear_opened_urls()
-        columns = text_columns()
-        picked = pick_column(columns)
-        # The "Updated at" label links nowhere: where a click on it opens
-        # nothing, the letters nearest 400 pixels either side are on others.
-        for target in (picked, picked - 400, picked + 400):
-            self.move_pointer(min(columns, key=lambda column: abs(column - target)), strip_top + 8)
-            self.click()
-            if wait_until(self.opened_urls, 3):
-                return self.opened_urls()[0]
-        raise AssertionError("no link was opened")
+        if hover_a_headline(band, lambda x: self.glide_pointer(x, strip_top + 8), prefer) is None:
+            raise AssertionError("no headline under the pointer took the link colour")
+        self.click()
+        if not wait_until(self.opened_urls, 5):
+            raise AssertionError("no link was opened")
+        return self.opened_urls()[0]
+
+    def wait_for_link(self, set_speed, strip_top, wanted, timeout=60.0, prefer=None):
+        """Lets the chain run and clicks a headline now and then, until the
+        address opened satisfies `wanted` or `timeout` seconds have passed;
+        gives the last address opened ("" when no headline was in view)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                link = self.link_under_a_headline(set_speed, strip_top, prefer)
+            except AssertionError:
+                link = ""  # only the "Updated at" label in view
+            if wanted(link) or time.monotonic() > deadline:
+                return link
+            set_speed(80)
+            time.sleep(2)  # the next look is at another stretch of the chain
 
     def opened_urls(self):
         if not os.path.exists(self.url_log):

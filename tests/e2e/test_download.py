@@ -6,7 +6,6 @@ finished; when the server fails, the cached headlines stay."""
 import os
 import shutil
 import subprocess
-import time
 import unittest
 
 from desktop import STRIP_TOP, Desktop, program_folder, replace_file, rss, stop_program, wait_until
@@ -47,8 +46,10 @@ class DownloadAtStart(unittest.TestCase):
 
     def link_of_a_headline_in_view(self):
         """Clicks the rightmost headline in view and returns the address handed to the browser."""
-        inside_the_rightmost = lambda columns: columns[-1] - 30
-        return self.desktop.link_under_a_headline(self.set_speed, STRIP_TOP, inside_the_rightmost)
+        return self.desktop.link_under_a_headline(self.set_speed, STRIP_TOP)
+
+    def wait_for_link(self, wanted, timeout=60):
+        return self.desktop.wait_for_link(self.set_speed, STRIP_TOP, wanted, timeout)
 
     def test_strip_shows_the_headlines_of_the_current_source(self):
         server = ScriptedServer()
@@ -57,21 +58,12 @@ class DownloadAtStart(unittest.TestCase):
         # A server slow enough that the "Updated at" label is in before the feed arrives.
         self.start(server.url("/slow-file/feed.xml"))
         self.assertRegex(self.link_of_a_headline_in_view(), r"^https://old\.example/\d+$")
-        self.assertEqual(self.feed_file(), NEW_FEED)
+        self.assertTrue(wait_until(lambda: self.feed_file() == NEW_FEED, 30), "the feed was not downloaded")
         # The size probe and the transfer, both under the program's agent name.
         self.assertEqual([(r["path"], r["agent"]) for r in server.requests()],
                          [("/slow-file/feed.xml", "Downloader Demo")] * 2)
         # Once the label has gone round and the old headlines in view have run out.
-        deadline = time.monotonic() + 60
-        while True:
-            try:
-                link = self.link_of_a_headline_in_view()
-            except AssertionError:
-                link = ""  # the "Updated at" label, which opens nothing here
-            if link.startswith("https://new.example/") or time.monotonic() > deadline:
-                break
-            self.set_speed(80)
-            time.sleep(3)
+        link = self.wait_for_link(lambda link: link.startswith("https://new.example/"))
         self.assertRegex(link, r"^https://new\.example/\d+$")
 
     def test_failed_download_keeps_the_previous_headlines(self):
@@ -99,13 +91,11 @@ class DownloadAtStart(unittest.TestCase):
         self.assertTrue(wait_until(lambda: any(r["path"] == "/status/500" for r in server.requests()), 30))
         # Both sources' headlines come by on the strip.
         links = set()
-        deadline = time.monotonic() + 90
-        while time.monotonic() < deadline and not {"new", "second"} <= links:
-            try:
-                link = self.link_of_a_headline_in_view()
-            except AssertionError:
-                continue
-            links |= {host for host in ("new", "second", "old") if link.startswith(f"https://{host}.example/")}
+
+        def both_seen(link):
+            links.update(host for host in ("new", "second", "old") if link.startswith(f"https://{host}.example/"))
+            return {"new", "second"} <= links
+        self.wait_for_link(both_seen, 90)
         self.assertLessEqual({"new", "second"}, links)
         self.assertEqual(self.feed_file("feed2.xml"), kept)
         # The command line prints the whole chain, in list order.

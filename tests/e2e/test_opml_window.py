@@ -5,11 +5,11 @@ dialog answered from the keyboard, and the files and settings that result."""
 import os
 import re
 import shutil
-import time
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-from desktop import Desktop, program_folder, stop_program, wait_until
+from desktop import SCREEN_WIDTH, STRIP_TOP, Desktop, program_folder, stop_program, wait_until
+from strip_probe import wait_until_still
 from test_options import OPTIONS_BUTTON
 
 SUBSCRIPTIONS = """<?xml version="1.0" encoding="UTF-8"?>
@@ -57,7 +57,13 @@ class OpmlInSettingsWindow(unittest.TestCase):
     def answer_file_dialog(self, title, path):
         dialog = self.desktop.find_window(title)
         self.assertIsNotNone(dialog, f"no file dialog '{title}'")
-        time.sleep(0.5)
+        # Keys go to it once it has the focus and has drawn its fields.
+        self.assertTrue(wait_until(lambda: self.desktop.run(["xdotool", "getactivewindow"], check=False)
+                                   .stdout.strip() == dialog, 10), "the file dialog did not take the focus")
+        _, top, _, height = self.desktop.geometry(dialog)
+        # Still between two blinks of the text cursor.
+        self.assertIsNotNone(wait_until_still(lambda: self.desktop.screenshot().band(top, top + height)),
+                             "the file dialog was never drawn")
         # The file name field has the focus; what it holds is replaced.
         self.desktop.run(["xdotool", "key", "--window", dialog, "ctrl+a"])
         self.desktop.run(["xdotool", "type", "--delay", "20", path])
@@ -70,7 +76,9 @@ class OpmlInSettingsWindow(unittest.TestCase):
         # The settings window, from the menu of the options button.
         self.desktop.move_pointer(*OPTIONS_BUTTON)
         self.desktop.click()
-        time.sleep(0.5)
+        # The menu opens upwards from the button, over the desktop above the strip.
+        self.assertTrue(wait_until(lambda: sum(self.desktop.screenshot().pixel(SCREEN_WIDTH - 20, STRIP_TOP - 5)) > 600,
+                                   5), "the menu did not open")
         self.desktop.run(["xdotool", "key", "Down"])
         self.desktop.run(["xdotool", "key", "Return"])
         window = self.desktop.find_window(" Settings")

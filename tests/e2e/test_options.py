@@ -12,6 +12,7 @@ import unittest
 from desktop import (SCREEN_WIDTH, STRIP_TOP, Desktop, is_dark, program_folder, replace_file, rss, stop_program,
                      wait_until)
 from scripted_server import ScriptedServer
+from strip_probe import wait_until_still
 
 STRIP_COLOUR = (36, 138, 200)      # the built-in background, 13142564
 DEFAULT_BACKGROUND = (27, 82, 228)  # "Set to Defaults": 14963227
@@ -83,9 +84,12 @@ class OptionsOnDesktop(unittest.TestCase):
         self.assertEqual(self.desktop.screenshot().pixel(5, STRIP_TOP + 2), STRIP_COLOUR)
 
     def keys(self, *names):
+        """Presses keys one after the other, each once the menu has shown the
+        last one's effect (a submenu takes the keys only once it is open)."""
         for name in names:
+            before = self.desktop.screenshot().rgb
             self.desktop.run(["xdotool", "key", name])
-            time.sleep(0.15)
+            wait_until(lambda: self.desktop.screenshot().rgb != before, 3)
 
     def client_origin(self, window):
         """Where a framed window's inside starts on the screen."""
@@ -114,7 +118,7 @@ class OptionsOnDesktop(unittest.TestCase):
         self.open_menu()
         self.keys("Down", "Down", "Down", "Return")  # Quorvane's Website
         self.assertTrue(wait_until(self.desktop.opened_urls, 5), "no web site was opened")
-        time.sleep(0.5)
+        time.sleep(0.5)  # what must not happen: a second address opened by one choice
         self.assertEqual(self.desktop.opened_urls(), [maker_url()])
         self.assertIsNone(self.process.poll())
 
@@ -123,10 +127,7 @@ class OptionsOnDesktop(unittest.TestCase):
         self.assertTrue(wait_until(lambda: self.text_span() > 700, 20), "the headlines never ran into view")
         # Another program stops the strip; the settings window keeps what it read at start.
         replace_file(os.path.join(self.folder, "settings.dat"), self.settings_text(0, "2").replace("\n", "\r\n"))
-        time.sleep(0.5)
-        still = self.strip_band()
-        time.sleep(0.3)
-        self.assertEqual(self.strip_band(), still, "speed 0 should stop the strip")
+        self.assertIsNotNone(wait_until_still(self.strip_band), "speed 0 should stop the strip")
 
         self.open_menu()
         self.keys("Down", "Return")  # Settings
@@ -164,20 +165,27 @@ class OptionsOnDesktop(unittest.TestCase):
         window = self.desktop.find_window(" About Feedlark")
         self.assertIsNotNone(window, "the about window did not open")
         self.assertEqual(self.desktop.panel_task_names(), [], "the about window shows in the task bar")
-        time.sleep(0.3)
         x, y = self.client_origin(window)
         inside_width = self.desktop.geometry(window)[2]
-        shot = self.desktop.screenshot()
 
-        def label(left, top, width, height):
-            # The labels reach past the window's right edge; look inside it only.
-            return [shot.row(y + row, x + design(left), x + min(design(left + width), inside_width))
-                    for row in range(design(top), design(top + height))]
+        def labels():
+            shot = self.desktop.screenshot()
 
-        version, build = label(3960, 840, 2295, 255), label(3960, 1080, 2295, 255)
-        # Dark text, not the red rule under the title that runs through the label's foot.
-        text_columns = [column for row in build for column, pixel in enumerate(row)
-                        if sum(pixel) < 450 and pixel[0] < pixel[1] + 40]
+            def label(left, top, width, height):
+                # The labels reach past the window's right edge; look inside it only.
+                return [shot.row(y + row, x + design(left), x + min(design(left + width), inside_width))
+                        for row in range(design(top), design(top + height))]
+            return label(3960, 840, 2295, 255), label(3960, 1080, 2295, 255)
+
+        def text_columns(label):
+            # Dark text, not the red rule under the title that runs through the label's foot.
+            return [column for row in label for column, pixel in enumerate(row)
+                    if sum(pixel) < 450 and pixel[0] < pixel[1] + 40]
+        # Once drawn: text in both labels, the same in two looks.
+        drawn = wait_until_still(lambda: (lambda both: both if all(map(text_columns, both)) else None)(labels()))
+        self.assertIsNotNone(drawn, "the about window's labels were not drawn")
+        version, build = drawn
+        text_columns = text_columns(build)
         self.click_at(window, 5040, 3000, 855, 375)  # Done
         self.assertTrue(wait_until(lambda: not self.desktop.find_window(" About Feedlark", timeout=0.1), 5),
                         "Done did not close the about window")
@@ -192,10 +200,15 @@ class OptionsOnDesktop(unittest.TestCase):
         # from what 1.0 shows ("v1.0", "Build 1.0") and from the design caption
         # ("Build 1.5.0.0", which a stored 1.5.0.0 shows).
         others = {}
+        last_build = shown[1]
         for version in ("1.0", "1.5.0.0"):
             replace_file(settings, f"[Load]\r\nversion={version}\r\n")
-            time.sleep(0.3)
-            others[version] = self.show_about()
+            # The running program sees the file change a moment later; until
+            # then a showing gives the last build caption again.
+            others[version] = wait_until(lambda: (lambda about: about if about[1] != last_build else None)(
+                self.show_about()), 15)
+            self.assertIsNotNone(others[version], f"the about window never showed version {version}")
+            last_build = others[version][1]
         self.assertEqual(shown[0], others["1.0"][0], "1.0.1 should show v1.0, as 1.0 does")
         self.assertNotEqual(shown[0], others["1.5.0.0"][0])
         self.assertNotEqual(shown[1], others["1.0"][1])

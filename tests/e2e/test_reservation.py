@@ -10,6 +10,7 @@ import unittest
 
 from desktop import (PANEL_HEIGHT, SCREEN_HEIGHT, SCREEN_WIDTH, STRIP_HEIGHT, STRIP_TOP, Desktop, program_folder,
                      rss, stop_program, wait_until)
+from strip_probe import wait_until_still
 
 STRIP_COLOUR = (36, 138, 200)
 PANEL_COLOUR = (0x30, 0x30, 0x30)
@@ -41,11 +42,17 @@ class Reservation(unittest.TestCase):
         self.assertIsNotNone(window)
         self.desktop.run(["wmctrl", "-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"])
         self.assertTrue(wait_until(lambda: self.desktop.geometry(window)[3] > 400, 5), "not maximised")
-        time.sleep(0.3)
-        # xdotool counts the frame's title bar twice for a framed window; xwininfo does not.
-        info = dict(line.strip().split(":", 1) for line in self.desktop.run(["xwininfo", "-id", window]).stdout.splitlines()
-                    if line.strip().startswith(("Absolute upper-left Y", "Height")))
-        return window, int(info["Absolute upper-left Y"]) + int(info["Height"])
+
+        def bottom():
+            # xdotool counts the frame's title bar twice for a framed window; xwininfo does not.
+            info = dict(line.strip().split(":", 1) for line in
+                        self.desktop.run(["xwininfo", "-id", window]).stdout.splitlines()
+                        if line.strip().startswith(("Absolute upper-left Y", "Height")))
+            return int(info["Absolute upper-left Y"]) + int(info["Height"])
+        # The window manager may place and size it in more than one step.
+        settled = wait_until_still(bottom)
+        self.assertIsNotNone(settled, "the maximised window never settled")
+        return window, settled
 
     def test_strip_reserves_its_rows_directly_above_the_panel(self):
         window = self.start()
@@ -74,14 +81,14 @@ class Reservation(unittest.TestCase):
                         f"_NET_WM_DESKTOP {self.desktop.cardinals(window, '_NET_WM_DESKTOP')}")
         self.desktop.run(["wmctrl", "-s", "1"])
         self.assertTrue(wait_until(lambda: self.desktop.cardinals("root", "_NET_CURRENT_DESKTOP") == [1], 5))
-        time.sleep(0.3)
+        time.sleep(0.3)  # what must not happen: the strip hidden with the desktop it was on
         self.assertIn("IsViewable", self.desktop.run(["xwininfo", "-id", window]).stdout)
         self.assertEqual(self.desktop.screenshot().pixel(5, STRIP_TOP + 8), STRIP_COLOUR)
 
     def test_reserve_false_reserves_nothing(self):
         window = self.start("[Load]\nreserve=False\n")
         self.assertEqual(self.desktop.geometry(window), (0, STRIP_TOP, SCREEN_WIDTH, STRIP_HEIGHT))
-        time.sleep(0.5)
+        time.sleep(0.5)  # what must not happen: the work area shrinking for the strip
         self.assertEqual(self.desktop.work_area(), (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT - PANEL_HEIGHT))
         self.assertIsNone(self.desktop.cardinals(window, "_NET_WM_STRUT_PARTIAL"))
         self.assertNotIn("_NET_WM_WINDOW_TYPE_DOCK", self.desktop.window_types(window))

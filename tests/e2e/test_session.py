@@ -33,7 +33,8 @@ class OneStripPerFolder(ProgramOnDesktop):
     def test_second_start_is_refused_while_the_first_runs_and_accepted_after(self):
         first = self.start("first")
         self.assertIsNotNone(self.desktop.find_window("Feedlark"))
-        time.sleep(1)  # the start-up download has come back
+        self.assertTrue(wait_until(lambda: "could not download" in self.desktop.log("first"), 10),
+                        "the start-up download did not come back")
         before = self.folder_state()
 
         second = self.start("second")
@@ -52,7 +53,7 @@ class OneStripPerFolder(ProgramOnDesktop):
         first = self.start("first")
         self.assertIsNotNone(self.desktop.find_window("Feedlark"))
         second = self.start("second")
-        time.sleep(2)
+        time.sleep(2)  # what must not happen: the second start giving up within two seconds
         self.assertIsNone(second.poll(), "the second start did not wait")
         stop_program(first)
         self.assertTrue(wait_until(lambda: len(self.desktop.windows("Feedlark")) == 1
@@ -72,7 +73,7 @@ class FreshHeadlines(unittest.TestCase):
         self.addCleanup(self.server.stop)
 
     def start(self, speed):
-        self.settings = f"[Settings]\n2=0\nspeed={{speed}}\n[Feed]\n1a={self.server.url('/news.xml')}\n"
+        self.settings = f"[Settings]\n2=0\n3=255\nspeed={{speed}}\n[Feed]\n1a={self.server.url('/news.xml')}\n"
         executable = program_folder(None, self.settings.format(speed=speed))
         self.folder = os.path.dirname(executable)
         self.addCleanup(shutil.rmtree, self.folder, True)
@@ -89,10 +90,12 @@ class FreshHeadlines(unittest.TestCase):
         return wait_until(lambda: len(self.server.requests()) >= count, timeout)
 
     def link_under_a_headline(self):
-        """Runs the chain into view, stops it, clicks the text nearest the middle and gives the opened link."""
-        # On a letter, so inside a label.
-        nearest_the_middle = lambda columns: min(columns, key=lambda column: abs(column - 600))
-        return self.desktop.link_under_a_headline(self.set_speed, self.strip_top, nearest_the_middle)
+        """Runs the chain into view, stops it, clicks the headline nearest the middle and gives the opened link."""
+        return self.desktop.link_under_a_headline(self.set_speed, self.strip_top, self.nearest_the_middle)
+
+    @staticmethod
+    def nearest_the_middle(x):
+        return abs(x - 600)
 
     def test_refresh_replaces_the_headlines_and_a_failing_server_keeps_them(self):
         self.server.put("news.xml", news("Old", "https://example.com/old"))
@@ -104,13 +107,16 @@ class FreshHeadlines(unittest.TestCase):
         self.assertTrue(self.requests_after(seen + 1), "no refresh came")
         # The new chain takes over when "Updated at" comes round again.
         self.set_speed(80)
-        time.sleep(10)
-        self.assertEqual(self.link_under_a_headline(), "https://example.com/new")
+        self.assertEqual(self.desktop.wait_for_link(self.set_speed, self.strip_top, lambda link: link.endswith("/new"),
+                                                    prefer=self.nearest_the_middle), "https://example.com/new")
 
         os.remove(os.path.join(self.server.root, "news.xml"))  # the server answers 404 from now on
         seen = len(self.server.requests())
         self.assertTrue(self.requests_after(seen + 2), "no refresh came")
         self.set_speed(80)
+        # What must not happen: the failed refreshes taking the headlines away
+        # once their "Updated at" label has come round (within six seconds at
+        # this speed).
         time.sleep(6)
         self.assertEqual(self.link_under_a_headline(), "https://example.com/new")
         with open(os.path.join(self.folder, "feed.xml"), "rb") as cached:

@@ -9,17 +9,15 @@ import unittest
 
 from desktop import (PANEL_HEIGHT, SCREEN_HEIGHT, SCREEN_WIDTH, STRIP_HEIGHT, STRIP_TOP, Desktop, is_dark,
                      program_folder, replace_file, rss, stop_program, wait_until)
+from strip_probe import hover_a_headline, run_headlines_into_view, text_columns, wait_until_still
 
 STRIP_COLOUR = (36, 138, 200)  # the default background, 13142564
 LINK = (255, 0, 0)             # [Settings] "3" = 255 in these tests
 HEADLINE = (0, 0, 0)           # [Settings] "2" = 0
+COVER = (0, 255, 0)            # another program's window over the strip
 
 TEN_HEADLINES = [(f"Headline number {n} of the test feed", "https://example.com/a?b=1&amp;c=2")
                  for n in range(1, 11)]
-
-
-def is_reddish(pixel):
-    return pixel[0] > 150 and pixel[1] < 100 and pixel[2] < 100
 
 
 class TickerOnDesktop(unittest.TestCase):
@@ -42,21 +40,26 @@ class TickerOnDesktop(unittest.TestCase):
     def strip_band(self):
         return self.desktop.screenshot().row(STRIP_TOP + 8, 0, SCREEN_WIDTH - 60)
 
+    def set_speed(self, speed):
+        """Sets the speed in the settings file, as another program would."""
+        replace_file(os.path.join(self.folder, "settings.dat"), f"[Settings]\r\n2=0\r\n3=255\r\nspeed={speed}\r\n")
+
     def stop_scrolling_with_headlines_in_view(self):
-        """Lets the chain run in fast, then stops it by changing the speed in the
-        settings file, as another program would."""
-        settings = os.path.join(self.folder, "settings.dat")
-        replace_file(settings, "[Settings]\r\n2=0\r\n3=255\r\nspeed=80\r\n")
-        text_columns = lambda: [x for x, p in enumerate(self.strip_band()) if is_dark(p)]
-        self.assertTrue(wait_until(lambda: (lambda c: c and c[-1] - c[0] > 700)(text_columns()), 20),
-                        "the headlines never ran into view")
-        replace_file(settings, "[Settings]\r\n2=0\r\n3=255\r\nspeed=0\r\n")
-        time.sleep(0.5)
-        columns = text_columns()
-        first = self.strip_band()
-        time.sleep(0.3)
-        self.assertEqual(first, self.strip_band(), "speed 0 should stop the chain")
-        return columns
+        """Lets the chain run in fast, then stops it; gives the columns of its text."""
+        return text_columns(run_headlines_into_view(self.strip_band, self.set_speed))
+
+    def point_at(self, x):
+        self.desktop.glide_pointer(x, STRIP_TOP + 8)
+
+    def hover_and_click_a_headline(self):
+        """Points at a headline of the standing chain until it takes the link
+        colour, clicks it and gives the addresses opened."""
+        self.desktop.clear_opened_urls()
+        self.assertIsNotNone(hover_a_headline(self.strip_band, self.point_at),
+                             "no headline under the pointer took the link colour")
+        self.desktop.click()
+        self.assertTrue(wait_until(self.desktop.opened_urls, 5), "no link was opened")
+        return self.desktop.opened_urls()
 
     def test_strip_is_screen_wide_directly_above_the_panel_and_not_a_task(self):
         users_window = subprocess.Popen(["xmessage", "-geometry", "300x100+100+100", "working"],
@@ -65,8 +68,10 @@ class TickerOnDesktop(unittest.TestCase):
         self.addCleanup(users_window.terminate)
         focused = self.desktop.find_window("xmessage")
         self.assertTrue(wait_until(lambda: self.active_window() == focused, 5))
-        time.sleep(0.5)
-        panel_before = self.desktop.screenshot().band(SCREEN_HEIGHT - PANEL_HEIGHT, SCREEN_HEIGHT)
+        panel = lambda: self.desktop.screenshot().band(SCREEN_HEIGHT - PANEL_HEIGHT, SCREEN_HEIGHT)
+        self.assertTrue(wait_until(lambda: "xmessage" in self.desktop.panel_task_names(), 5))
+        panel_before = wait_until_still(panel)
+        self.assertIsNotNone(panel_before, "the panel never settled")
         window = self.start(rss("World News", TEN_HEADLINES))
         self.assertEqual(self.desktop.geometry(window), (0, STRIP_TOP, SCREEN_WIDTH, STRIP_HEIGHT))
         shot = self.desktop.screenshot()
@@ -76,10 +81,11 @@ class TickerOnDesktop(unittest.TestCase):
         self.assertEqual(shot.pixel(5, STRIP_TOP + STRIP_HEIGHT), (0x30, 0x30, 0x30))
         self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", self.desktop.window_states(window))
         self.assertNotIn("Feedlark", self.desktop.panel_task_names())
-        time.sleep(1)  # the panel shows no button for it, not even one left over from its mapping
-        self.assertEqual(self.desktop.screenshot().band(SCREEN_HEIGHT - PANEL_HEIGHT, SCREEN_HEIGHT), panel_before)
-        # The user's window keeps the focus: the strip does not take it.
-        time.sleep(0.5)
+        # What must not happen: within a second and a half, neither a button
+        # for the strip on the panel (not even one left over from its mapping)
+        # nor the focus taken from the user's window.
+        time.sleep(1.5)
+        self.assertEqual(panel(), panel_before)
         self.assertEqual(self.active_window(), focused)
 
     def active_window(self):
@@ -103,20 +109,28 @@ class TickerOnDesktop(unittest.TestCase):
         for top, above in (("", False), ("top=True\n", True), ("top=1\n", True), ("top=False\n", False)):
             with self.subTest(top=top):
                 window = self.start(rss("World News", TEN_HEADLINES), f"[Load]\n{top}")
-                states = self.desktop.window_states(window)
-                self.assertIn("_NET_WM_STATE_ABOVE" if above else "_NET_WM_STATE_BELOW", states)
-                cover = subprocess.Popen(["xmessage", "-geometry", f"{SCREEN_WIDTH}x150+0+{STRIP_TOP - 100}",
-                                          "-bg", "#00ff00", "cover"], env=self.desktop.env())
                 try:
-                    self.assertTrue(self.desktop.find_window("xmessage"))
-                    time.sleep(0.5)
-                    pixel = self.desktop.screenshot().pixel(5, STRIP_TOP + 8)
-                    self.assertEqual(pixel == STRIP_COLOUR, above, f"pixel {pixel}")
+                    self.assertIn("_NET_WM_STATE_ABOVE" if above else "_NET_WM_STATE_BELOW",
+                                  self.desktop.window_states(window))
+                    self.assertEqual(self.covered_strip_pixel() == STRIP_COLOUR, above)
                 finally:
-                    cover.terminate()
-                    cover.wait()
-                stop_program(self.process)
-                self.assertTrue(wait_until(lambda: not self.desktop.find_window("Feedlark", timeout=0.1), 5))
+                    stop_program(self.process)
+                    self.assertTrue(wait_until(lambda: not self.desktop.find_window("Feedlark", timeout=0.1), 5))
+
+    def covered_strip_pixel(self):
+        """A window of another program over the strip and the desktop above
+        it: the strip's pixel once the window is drawn."""
+        cover = subprocess.Popen(["xmessage", "-geometry", f"{SCREEN_WIDTH}x150+0+{STRIP_TOP - 100}",
+                                  "-bg", "#00ff00", "cover"], env=self.desktop.env())
+        try:
+            self.assertTrue(self.desktop.find_window("xmessage"))
+            # Drawn where it lies over nothing but the desktop (inside its frame).
+            self.assertTrue(wait_until(lambda: self.desktop.screenshot().pixel(600, STRIP_TOP - 50) == COVER, 5),
+                            "the covering window was not drawn")
+            return self.desktop.screenshot().pixel(5, STRIP_TOP + 8)
+        finally:
+            cover.terminate()
+            cover.wait()
 
     def test_headlines_move(self):
         self.start(rss("World News", TEN_HEADLINES), "[Settings]\nspeed=40\n")
@@ -127,46 +141,22 @@ class TickerOnDesktop(unittest.TestCase):
         self.start(rss("World News", TEN_HEADLINES), "[Settings]\n2=0\n3=255\nspeed=80\n[Load]\npause=True\n")
         self.assertTrue(wait_until(lambda: sum(map(is_dark, self.strip_band())) > 100, 10), "no headlines in view")
         self.desktop.move_pointer(300, STRIP_TOP + 8)
-        time.sleep(0.3)
-        still = self.strip_band()
-        time.sleep(1)
+        still = wait_until_still(self.strip_band)
+        self.assertIsNotNone(still, "the strip kept moving under the pointer")
+        time.sleep(1)  # what must not happen: the chain moving on within a second
         self.assertEqual(self.strip_band(), still, "the strip moved under the pointer")
         # Hover and click still work on the standing chain.
-        x = max(x for x, p in enumerate(still) if is_dark(p)) - 30
-        self.desktop.move_pointer(x, STRIP_TOP + 8)
-        self.assertTrue(wait_until(lambda: any(is_reddish(p) for p in self.strip_band()[x - 120:x + 120]), 5),
-                        "the headline under the pointer did not take the link colour")
-        self.desktop.clear_opened_urls()
-        self.desktop.click()
-        self.assertTrue(wait_until(lambda: self.desktop.opened_urls(), 5), "no link was opened")
+        self.assertEqual(len(self.hover_and_click_a_headline()), 1)
         # Off the strip, it moves on.
         self.desktop.move_pointer(300, STRIP_TOP - 200)
-        time.sleep(0.3)
         left = self.strip_band()
         self.assertTrue(wait_until(lambda: self.strip_band() != left, 5), "the strip did not move on")
 
     def test_hover_and_click_on_a_headline(self):
         self.start(rss("World News", TEN_HEADLINES))
-        columns = self.stop_scrolling_with_headlines_in_view()
-        # The labels in view, rightmost first: runs of text more than a word space apart.
-        labels = []
-        for column in columns:
-            if labels and column - labels[-1][1] <= 15:
-                labels[-1][1] = column
-            else:
-                labels.append([column, column])
-        self.desktop.clear_opened_urls()
-        reddish_near = lambda x: any(is_reddish(p) for p in self.strip_band()[x - 120:x + 120])
-        for left, right in reversed(labels):
-            x = max(left, right - 30)  # inside the label, which may be the "Updated at" one
-            self.desktop.move_pointer(x, STRIP_TOP + 8)
-            if wait_until(lambda: reddish_near(x), 2):
-                break
-        else:
-            self.fail("no headline under the pointer took the link colour")
-        self.desktop.click()
-        self.assertTrue(wait_until(lambda: self.desktop.opened_urls(), 5), "no link was opened")
-        time.sleep(0.5)
+        self.stop_scrolling_with_headlines_in_view()
+        self.hover_and_click_a_headline()
+        time.sleep(0.5)  # what must not happen: a second address opened by one click
         self.assertEqual(self.desktop.opened_urls(), ["https://example.com/a?b=1&c=2"])
 
     def test_atom_feed_shows_its_entries_and_a_click_opens_one(self):
@@ -177,29 +167,22 @@ class TickerOnDesktop(unittest.TestCase):
         feed = ('<?xml version="1.0" encoding="utf-8"?>\n<feed xmlns="http://www.w3.org/2005/Atom">'
                 '<title>Atom News</title><link href="https://example.com/"/>\n' + entries + "</feed>\n")
         self.start(feed.encode())
-        columns = self.stop_scrolling_with_headlines_in_view()
-        self.desktop.clear_opened_urls()
-        # Somewhere left of the right end of the text in view an entry takes the link colour.
-        for x in range(columns[-1] - 30, columns[-1] - 300, -45):
-            self.desktop.move_pointer(x, STRIP_TOP + 8)
-            if wait_until(lambda: any(is_reddish(p) for p in self.strip_band()[x - 120:x + 120]), 2):
-                break
-        else:
-            self.fail("the pointer found no entry")
-        self.desktop.click()
-        self.assertTrue(wait_until(lambda: self.desktop.opened_urls(), 5), "no link was opened")
-        time.sleep(0.5)
+        self.stop_scrolling_with_headlines_in_view()
+        self.hover_and_click_a_headline()
+        time.sleep(0.5)  # what must not happen: a second address opened by one click
         opened = self.desktop.opened_urls()
         self.assertEqual(len(opened), 1)
         self.assertRegex(opened[0], r"^https://example\.com/entries/\d+\?a=1&b=2$")
 
     def test_click_on_a_file_path_opens_nothing(self):
         self.start(rss("World News", [(f"Local file {n} that must not open", "file:///etc/passwd") for n in range(10)]))
-        columns = self.stop_scrolling_with_headlines_in_view()
+        self.stop_scrolling_with_headlines_in_view()
         self.desktop.clear_opened_urls()
-        self.desktop.move_pointer(columns[-1] - 30, STRIP_TOP + 8)
+        # The click lands on a headline: it takes the link colour first.
+        self.assertIsNotNone(hover_a_headline(self.strip_band, self.point_at),
+                             "no headline under the pointer took the link colour")
         self.desktop.click()
-        time.sleep(2)
+        time.sleep(2)  # what must not happen: the browser asked to open the file within two seconds
         self.assertEqual(self.desktop.opened_urls(), [])
 
     def test_bad_feeds_still_show_a_strip(self):

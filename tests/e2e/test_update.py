@@ -262,10 +262,12 @@ class UpdateOnDesktop(unittest.TestCase):
         self.assertIsNotNone(pid, "the new program did not show the strip")
         self.assertEqual(os.readlink(f"/proc/{pid}/exe"), os.path.join(self.app, "Feedlark"))
         self.assertEqual(os.listdir(os.path.join(self.app, "updates")), [])
+        self.assertTrue(wait_until(lambda: self.requests().count("/Feedlark/ver.dat") >= 2, 10),
+                        "the new program did not check for updates too")
         requests = self.requests()
         self.assertEqual(requests[0], "/Feedlark/ver.dat", requests)
         self.assertIn("/Feedlark/1.0.2.dat", requests)
-        self.assertEqual(requests[-1], "/Feedlark/ver.dat", "the new program checks for updates too")
+        self.assertEqual(requests[-1], "/Feedlark/ver.dat", requests)
         self.assertIsNone(self.desktop.find_window("Feedlark update", 0.5), "the splash stays")
 
     def test_new_installation_starts_the_setup_package(self):
@@ -289,11 +291,12 @@ class UpdateOnDesktop(unittest.TestCase):
 
         pid = self.strip_pid()
         self.assertEqual(pid, process.pid, "the ticker should start as usual")
-        self.assertIn("/Feedlark/1.0.2.dat", self.requests())
-        self.assertEqual(os.listdir(os.path.join(self.app, "updates")), [])
+        self.assertTrue(wait_until(lambda: "/Feedlark/1.0.2.dat" in self.requests(), 10), "the package was not fetched")
+        self.assertTrue(wait_until(lambda: os.listdir(os.path.join(self.app, "updates")) == [], 10),
+                        "the refused package was kept")
         self.assertEqual(self.read("Feedlark"), installed)
         self.assertIsNone(self.desktop.find_window("Feedlark update", 0.5), "the splash stays")
-        time.sleep(1)
+        time.sleep(1)  # what must not happen: the refused package run within a second
         self.assertFalse(os.path.exists(os.path.join(self.folder, "hijacked")))
         self.assertIsNone(process.poll())
 
@@ -302,6 +305,7 @@ class UpdateOnDesktop(unittest.TestCase):
         process = self.start(online=False)
 
         self.assertEqual(self.strip_pid(), process.pid, "the ticker should start as usual")
+        time.sleep(1)  # what must not happen: a request to the update server within a second
         self.assertEqual(self.requests(), [])
         self.assertEqual(os.listdir(os.path.join(self.app, "updates")), [])
 

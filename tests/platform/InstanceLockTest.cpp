@@ -42,7 +42,7 @@ TEST(InstanceLock, WaitsForAHolderThatEnds) {
     ASSERT_TRUE(holder.waitForStarted());
     QElapsedTimer held;
     held.start();
-    while (InstanceLock::hold(folder.path(), 0ms) && held.elapsed() < 2000)
+    while (InstanceLock::hold(folder.path(), 0ms) && held.elapsed() < 10000)
         QThread::msleep(10);  // until the holder has taken it
     ASSERT_FALSE(InstanceLock::hold(folder.path(), 0ms)) << "the holder never took the lock";
     EXPECT_TRUE(InstanceLock::hold(folder.path(), 5s));
@@ -58,7 +58,7 @@ TEST(InstanceLock, KilledHolderReleasesTheFolder) {
     ASSERT_TRUE(holder.waitForStarted());
     QElapsedTimer held;
     held.start();
-    while (InstanceLock::hold(folder.path(), 0ms) && held.elapsed() < 2000)
+    while (InstanceLock::hold(folder.path(), 0ms) && held.elapsed() < 10000)
         QThread::msleep(10);
     ASSERT_FALSE(InstanceLock::hold(folder.path(), 0ms));
     // flock holds the lock itself (--close): its killing is the holder's crash.

@@ -57,6 +57,8 @@ const std::vector<ReadCase> kReadCases = {
     ReadCase{"unclosed_header", "[Load\r\nfeed=2\r\n", "Load", "feed", "9", "2"},
     ReadCase{"header_ends_at_first_bracket", "[Load]x]\r\nfeed=2\r\n", "Load", "feed", "9", "2"},
     ReadCase{"key_before_any_section", "feed=2\r\n[Load]\r\n", "", "feed", "9", "9"},
+    ReadCase{"first_of_two_empty_sections", "[\r\n1=a\r\n[\r\n2=b\r\n", "", "1", "9", "a"},
+    ReadCase{"first_of_two_blank_sections", "[ ]\r\n1=a\r\n[]\r\n2=b\r\n", "", "1", "9", "a"},
     ReadCase{"cr_only", "[Load]\rfeed=2\rtop=True\r", "Load", "top", "False", "True"},
     ReadCase{"lf_only", "[Load]\nfeed=2\ntop=True\n", "Load", "top", "False", "True"},
     ReadCase{"no_final_line_end", "[Load]\r\nfeed=2", "Load", "feed", "9", "2"},

@@ -15,12 +15,22 @@
 
 namespace {
 
-// Lets the file watch report what happened to the file.
+// Gives the file watch time to report our own write, for checks that the
+// report changes nothing: there is nothing to wait for when nothing happens.
 void deliverFileEvents() {
     for (int i = 0; i < 5; ++i) {
         QTest::qWait(20);
         QCoreApplication::processEvents();
     }
+}
+
+// Whether `read` gives `expected` once the file watch has reported what
+// another program did (at most five seconds).
+template <typename Read>
+testing::AssertionResult readsSoon(Read read, const std::string& expected) {
+    if (QTest::qWaitFor([&] { return read() == expected; }))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "reads \"" << read() << "\", not \"" << expected << "\"";
 }
 
 void replaceFile(const TempFolder& folder, const QString& name, const QByteArray& content) {
@@ -86,34 +96,31 @@ TEST(SettingsFile, OwnWriteIsSeenByTheNextRead) {
 TEST(SettingsFile, ChangesByAnotherProgramAreSeenAfterTheirEvents) {
     TempFolder folder;
     const std::string file = folder.fileString("settings.dat");
-    EXPECT_EQ(ReadSetting(folder.store(), file, "Settings", "speed", "5"), "5");  // no file yet
+    const auto speed = [&] { return ReadSetting(folder.store(), file, "Settings", "speed", "5"); };
+    EXPECT_EQ(speed(), "5");  // no file yet
 
     folder.write("settings.dat", "[Settings]\r\nspeed=10\r\n");  // created
-    deliverFileEvents();
-    EXPECT_EQ(ReadSetting(folder.store(), file, "Settings", "speed", "5"), "10");
+    EXPECT_TRUE(readsSoon(speed, "10"));
 
     QFile inPlace(folder.file("settings.dat"));  // changed in place, same size
     ASSERT_TRUE(inPlace.open(QIODevice::ReadWrite));
     inPlace.seek(18);
     inPlace.write("20");
     inPlace.close();
-    deliverFileEvents();
-    EXPECT_EQ(ReadSetting(folder.store(), file, "Settings", "speed", "5"), "20");
+    EXPECT_TRUE(readsSoon(speed, "20"));
 
     replaceFile(folder, "settings.dat", "[Settings]\r\nspeed=40\r\n");  // replaced, as editors do
-    deliverFileEvents();
-    EXPECT_EQ(ReadSetting(folder.store(), file, "Settings", "speed", "5"), "40");
+    EXPECT_TRUE(readsSoon(speed, "40"));
 
     QFile again(folder.file("settings.dat"));  // and the replacement is watched too
     ASSERT_TRUE(again.open(QIODevice::Append));
     again.write("[Load]\r\ntop=True\r\n");
     again.close();
-    deliverFileEvents();
-    EXPECT_EQ(ReadSetting(folder.store(), file, "Load", "top", "False"), "True");
+    EXPECT_TRUE(readsSoon([&] { return ReadSetting(folder.store(), file, "Load", "top", "False"); },
+                          "True"));
 
     QFile::remove(folder.file("settings.dat"));
-    deliverFileEvents();
-    EXPECT_EQ(ReadSetting(folder.store(), file, "Settings", "speed", "5"), "5");
+    EXPECT_TRUE(readsSoon(speed, "5"));
 }
 
 // The scroll reads the speed thousands of times a second, and the number is
@@ -125,8 +132,7 @@ TEST(SettingsFile, NumberReadsFollowEveryChange) {
     settings.write(keys::ScrollSpeed, "80");
     EXPECT_EQ(settings.readNumber(keys::ScrollSpeed), 80);
     folder.write("settings.dat", "[Settings]\r\nspeed=7\r\n[Load]\r\nrefresh=45\r\n");
-    deliverFileEvents();
-    EXPECT_EQ(settings.readNumber(keys::ScrollSpeed), 7);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return settings.readNumber(keys::ScrollSpeed) == 7; }));
     EXPECT_EQ(settings.readNumber(keys::RefreshMinutes), 45);  // another key in between
     EXPECT_EQ(settings.readNumber(keys::ScrollSpeed), 7);
 

@@ -152,14 +152,30 @@ INSTANTIATE_TEST_SUITE_P(
                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(UpdateCheckServer, NoAnswerMeansNoUpdate) {
+TEST(UpdateCheckServer, NoAnswerMeansNoUpdateAndLeavesTheFolderAsItWas) {
     bool ended = false;
     const programend::ScopedReplacement ending([&ended] { ended = true; });
     const TempFolder folder;
+    folder.settings().write(keys::Version, "1.0");
+    QDir(folder.path()).mkdir(QStringLiteral("updates"));
+    const auto everything = [&folder] {
+        QStringList names;
+        for (const QString& sub : {QString(), QStringLiteral("updates")})
+            for (const QString& name :
+                 QDir(folder.file(sub))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+                names << sub + QLatin1Char('/') + name;
+        return names;
+    };
+    const QStringList before = everything();
+    const QByteArray settingsBefore = folder.read(QStringLiteral("settings.dat"));
     // A port that nothing listens on: the connection is refused at once.
     runCheck(folder,
              TestAuthority::instance().source(QStringLiteral("http://127.0.0.1:9/Feedlark/")));
     EXPECT_FALSE(ended);
+    // No temporary file of the version download, no package, no version change.
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(folder.read(QStringLiteral("settings.dat")), settingsBefore);
 }
 
 }  // namespace

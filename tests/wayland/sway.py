@@ -227,9 +227,16 @@ class Pointer:
             raise RuntimeError("the virtual pointer did not take: " + command)
 
     def move(self, x, y):
-        # A pointer already at the spot makes no motion event.
+        # A pointer already at the spot makes no motion event. Each command is
+        # answered once the compositor has taken it, so the moves stay in order.
         self.send(f"move {x + 40 if x < 600 else x - 40} {max(y - 200, 0)}")
-        time.sleep(0.05)
+        self.send(f"move {x} {y}")
+        time.sleep(0.05)  # FIXME: a press that comes with the enter loses the options menu
+
+    def glide(self, x, y):
+        """Moves to (x, y) through a neighbouring column of the same row, so
+        that it makes a motion event without leaving the strip."""
+        self.send(f"move {x - 3} {y}")
         self.send(f"move {x} {y}")
 
     def click(self):

@@ -13,17 +13,14 @@ import unittest
 from sway import BAR_COLOUR, BAR_HEIGHT, HEIGHT, WIDTH, Pointer, Sway, have_sway
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from desktop import is_dark, program_folder, replace_file, rss, stop_program, wait_until  # noqa: E402
+from desktop import program_folder, replace_file, rss, stop_program, wait_until  # noqa: E402
+from strip_probe import hover_a_headline, run_headlines_into_view, wait_until_still  # noqa: E402
 
 STRIP_COLOUR = (36, 138, 200)
 STRIP_HEIGHT = 16
 OPTION_BUTTON_X = 1240  # the middle of the options button, 16 pixels left of the exit button
 HEADLINES = [(f"Headline number {n} of the test feed", "https://example.com/a?b=1&amp;c=2") for n in range(1, 11)]
 SETTINGS = "[Settings]\n2=0\n3=255\n"
-
-
-def is_reddish(pixel):
-    return pixel[0] > 150 and pixel[1] < 100 and pixel[2] < 100
 
 
 def rows_of(shot, colour, x=5):
@@ -79,15 +76,17 @@ class StripOnSway(unittest.TestCase):
         self.assertEqual([name for name, _ in self.sway.windows()], [])
 
         self.x11_window()
-        time.sleep(0.5)
-        (name, rect), = self.sway.windows()
+        # sway may lay the new window out in more than one step.
+        windows = wait_until_still(self.sway.windows)
+        self.assertIsNotNone(windows, "the window never settled")
+        (name, rect), = windows
         self.assertLessEqual(rect["y"] + rect["height"], HEIGHT - BAR_HEIGHT - STRIP_HEIGHT)
         self.assertEqual(rows_of(self.sway.screenshot(), STRIP_COLOUR), rows)
 
     def test_reserve_false_keeps_no_rows(self):
         rows = self.start(SETTINGS + "[Load]\nreserve=False\n")
         self.assertEqual(len(rows), STRIP_HEIGHT)
-        time.sleep(0.5)
+        time.sleep(0.5)  # what must not happen: the workspace shrinking for the strip
         self.assertEqual(self.sway.usable_height(), HEIGHT - BAR_HEIGHT)
 
     def test_scroll_hover_and_click(self):
@@ -95,25 +94,13 @@ class StripOnSway(unittest.TestCase):
         first = self.strip_band()
         self.assertTrue(wait_until(lambda: self.strip_band() != first, 5), "the strip never changed")
         settings = os.path.join(self.folder, "settings.dat")
-        replace_file(settings, SETTINGS.replace("\n", "\r\n") + "speed=80\r\n")
-        text_columns = lambda: [x for x, p in enumerate(self.strip_band()) if is_dark(p)]
-        self.assertTrue(wait_until(lambda: (lambda c: c and c[-1] - c[0] > 700)(text_columns()), 20),
-                        "the headlines never ran into view")
-        replace_file(settings, SETTINGS.replace("\n", "\r\n") + "speed=0\r\n")
-        time.sleep(0.5)
-        columns = text_columns()
-        pointer = self.pointer
-        # The "Updated at" caption in front of the headlines links nowhere and
-        # keeps its colour; 400 pixels further along lies another label.
-        for x in range(columns[-1] - 30, columns[0], -400):
-            pointer.move(x, self.strip_top + 8)
-            if wait_until(lambda: any(is_reddish(p) for p in self.strip_band()[x - 120:x + 120]), 3):
-                break
-        else:
-            self.fail("the headline under the pointer did not take the link colour")
-        pointer.click()
+        set_speed = lambda speed: replace_file(settings, SETTINGS.replace("\n", "\r\n") + f"speed={speed}\r\n")
+        run_headlines_into_view(self.strip_band, set_speed)
+        x = hover_a_headline(self.strip_band, lambda x: self.pointer.glide(x, self.strip_top + 8))
+        self.assertIsNotNone(x, "no headline under the pointer took the link colour")
+        self.pointer.click()
         self.assertTrue(wait_until(self.sway.opened_urls, 5), "no link was opened")
-        time.sleep(0.5)
+        time.sleep(0.5)  # what must not happen: a second address opened by one click
         self.assertEqual(self.sway.opened_urls(), ["https://example.com/a?b=1&c=2"])
 
     def test_pause_under_the_pointer(self):
@@ -173,7 +160,10 @@ class StripOnSway(unittest.TestCase):
                 # A floating window moved over the strip and the bar.
                 self.sway.run(["swaymsg", '[title="xmessage"] floating enable, resize set 1280 300, '
                                f'move absolute position 0 {HEIGHT - 200}'])
-                time.sleep(0.5)
+                # Drawn in its new place where it covers neither the strip nor the bar ...
+                self.assertTrue(wait_until(lambda: self.sway.screenshot().pixel(300, HEIGHT - 150) == (0, 255, 0), 5),
+                                "the window was not moved over the strip")
+                # ... and over them unless the strip is on a layer above it.
                 pixel = self.sway.screenshot().pixel(5, self.strip_top + 8)
                 self.assertEqual(pixel == STRIP_COLOUR, above, f"pixel {pixel}")
                 window.terminate()
