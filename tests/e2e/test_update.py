@@ -313,8 +313,8 @@ class UpdateOnDesktop(unittest.TestCase):
         # The headlines run fast, so that the cached ones come into view at once.
         with open(os.path.join(self.app, "settings.dat"), "a", newline="") as out:
             out.write("[Settings]\r\nspeed=80\r\n")
-        started = time.monotonic()
         process = self.start(server_options=["--silent"])
+        started = time.monotonic()  # the program starts as soon as its server listens
 
         def headlines_shown():
             row = self.desktop.screenshot().row(STRIP_TOP + 8, 0, SCREEN_WIDTH - 60)
