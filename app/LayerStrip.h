@@ -12,7 +12,6 @@
 class HeadlineStrip;
 class LayerShellStrip;
 class StripButton;
-class QWidget;
 
 // The ticker as a layer of a Wayland desktop. The ticker window stays hidden
 // and lends its layout, its headline strip and its two buttons to a layer
@@ -23,7 +22,6 @@ class LayerStrip : public QObject, public StripCanvas {
     Q_OBJECT
 public:
     struct Parts {
-        QWidget& window;  // the ticker window, whose layout places the others
         HeadlineStrip& strip;
         StripButton& optionButton;
         StripButton& exitButton;

@@ -114,7 +114,7 @@ void frmmain::followScreen(QScreen* screen) {
 
 bool frmmain::showOnLayer() {
     std::unique_ptr<LayerStrip> layer =
-        LayerStrip::open({*this, *Picture1, *btnOption, *btnExit, m_pointer},
+        LayerStrip::open({*Picture1, *btnOption, *btnExit, m_pointer},
                          twips::toPixelsTruncated(striplayout::kButtonSize), m_settings.stacking(),
                          m_settings.readBoolean(keys::ReserveRows));
     if (!layer)
