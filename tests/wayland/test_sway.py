@@ -108,8 +108,10 @@ class StripOnSway(unittest.TestCase):
         first = self.strip_band()
         self.assertTrue(wait_until(lambda: self.strip_band() != first, 5), "the strip never changed")
         self.pointer.move(400, self.strip_top + 8)
-        # Once on the strip, the hovered headline takes its colour and the chain stands.
-        settled = wait_until(lambda: (lambda a, b: a if a == b else None)(self.strip_band(), self.strip_band()), 5)
+        # Once on the strip, the hovered headline takes its colour and the chain
+        # stands (the layer reads the pointer at its next frame, so one more
+        # tick may show).
+        settled = wait_until_still(self.strip_band, 5)
         self.assertIsNotNone(settled, "the chain did not stop under the pointer")
         # What must not happen: the chain moving on while the pointer stays (at
         # this speed it moves 50 pixels in this time).
