@@ -46,7 +46,9 @@ int main(int argc, char* argv[]) {
 
     ProfileStore store(true);
     const Settings settings(store, (folder + QStringLiteral("/settings.dat")).toStdString());
-    checkForUpdateAtStart(settings, folder);
+    // The update check runs beside the strip, which shows at once with the
+    // cached headlines; it takes over only when it hands over to an update.
+    const std::unique_ptr<MakeSure> updateCheck = checkForUpdateAtStart(settings, folder);
     frmmain window(settings, folder);
     window.load();
     if (!window.drawnOnLayer())
