@@ -41,7 +41,7 @@ exec sh -c 'xhost +si:localuser:root && echo "$DISPLAY" > {home}/display'
 
 
 def have_sway():
-    return all(shutil.which(tool) for tool in ("sway", "swaymsg", "grim", "Xwayland", "setpriv", "xhost"))
+    return all(shutil.which(tool) for tool in ("sway", "swaymsg", "grim", "Xwayland", "setpriv", "xhost", "xinput"))
 
 
 class Sway:
@@ -219,6 +219,15 @@ class Pointer:
     def __init__(self, sway):
         self.process = subprocess.Popen([os.environ["FEEDLARK_VIRTUAL_POINTER"], str(WIDTH), str(HEIGHT)],
                                         env=sway.env(), stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        # XWayland makes its input device for a new pointer at the pointer's
+        # first motion; an X11 menu opened before that (a click on the strip's
+        # options button) gets no pointer grab and closes at once. A mouse on
+        # a desktop has long moved; this one moves before any test, onto the
+        # bar at the bottom, where its picture stays out of the tests' way.
+        self.send(f"move 1 {HEIGHT - 1}")
+        if not wait_until(lambda: "xwayland-pointer" in sway.run(["xinput", "list", "--name-only"],
+                                                                   check=False).stdout, 10):
+            raise RuntimeError("XWayland never made a device of the virtual pointer")
 
     def send(self, command):
         self.process.stdin.write(command + "\n")
@@ -231,7 +240,6 @@ class Pointer:
         # answered once the compositor has taken it, so the moves stay in order.
         self.send(f"move {x + 40 if x < 600 else x - 40} {max(y - 200, 0)}")
         self.send(f"move {x} {y}")
-        time.sleep(0.05)  # FIXME: a press that comes with the enter loses the options menu
 
     def glide(self, x, y):
         """Moves to (x, y) through a neighbouring column of the same row, so
