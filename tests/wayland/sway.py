@@ -17,7 +17,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from desktop import CAPTURE_BROWSER, wait_until  # noqa: E402
+from desktop import CAPTURE_BROWSER, read_log, wait_until  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 800
 BAR_HEIGHT = 30
@@ -130,11 +130,7 @@ class Sway:
                                     stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
 
     def log(self, name="program"):
-        path = os.path.join(self.folder, name + ".log")
-        if not os.path.exists(path):
-            return ""
-        with open(path, errors="replace") as log:
-            return log.read()
+        return read_log(self.folder, name)
 
     # -- what sway tells ---------------------------------------------------------
 
