@@ -4,7 +4,7 @@
 
 struct StripSurface::Window {};
 
-std::unique_ptr<StripSurface> StripSurface::create(QWidget&, PaintLabels) {
+std::unique_ptr<StripSurface> StripSurface::create(QWidget&, LabelPictures&) {
     return nullptr;
 }
 
@@ -12,7 +12,5 @@ StripSurface::StripSurface(std::unique_ptr<Window> window) : m_window(std::move(
 StripSurface::~StripSurface() = default;
 
 void StripSurface::setBackground(const QColor&) {}
-void StripSurface::forgetLabel(int) {}
-void StripSurface::forgetAllLabels() {}
 void StripSurface::followWindow() {}
 void StripSurface::draw(std::span<const Placed>) {}
