@@ -5,23 +5,22 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTime>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
 
 #include "BuildSettings.h"
 #include "app/AutostartCommand.h"
+#include "app/ChainBuilder.h"
 #include "app/OpmlCommand.h"
 #include "feed/FeedFile.h"
-#include "feed/FeedReading.h"
-#include "feed/HeadlineCaptions.h"
 #include "net/Download.h"
 #include "options/ShownSources.h"
 #include "platform/AddressPassword.h"
 #include "platform/DesktopSession.h"
 #include "platform/ProfileStore.h"
 #include "platform/ProgramFolder.h"
+#include "platform/WebAddress.h"
 #include "settings/Settings.h"
 
 namespace commandline {
@@ -41,8 +40,7 @@ void printLine(FILE* stream, const QString& text) {
 }
 
 bool isRemote(const QString& source) {
-    const QString scheme = QUrl(source).scheme().toLower();
-    return scheme == u"http" || scheme == u"https" || scheme == u"ftp";
+    return webaddress::isTransferScheme(webaddress::schemeOf(source).scheme);
 }
 
 struct Options {
@@ -90,7 +88,7 @@ struct Options {
 // a click on it opens (empty when it opens none). `downloadedAt` is the time
 // the feed was fetched, which the "Updated at" label shows.
 int printChain(const QString& path, const QString& name, const QUrl& address,
-               const QTime& downloadedAt) {
+               const QDateTime& downloadedAt) {
     const feedfile::Contents contents = feedfile::read(path);
     if (contents.state == feedfile::Contents::State::Unreadable) {
         printLine(stderr, contents.problem.isEmpty()
@@ -104,14 +102,12 @@ int printChain(const QString& path, const QString& name, const QUrl& address,
                               .arg(feedfile::kMaxFeedSize >> 20));
         return kUnreadable;
     }
-    const headlines::FeedHeadlines feed = headlines::readFeed(contents.bytes, address);
-    const QString time = headlines::timeOfDay(downloadedAt, QLocale());
+    const NewsFeed::Text text{contents.bytes, contents.state, address, downloadedAt, QString()};
+    const chainbuilder::Chain chain = chainbuilder::build({&text, 1}, 0);
     // Links resolved against an address with a password carry it along.
-    printLine(stdout, headlines::updatedAtCaption(time, feed) + u'\t' +
-                          addresspassword::masked(feed.channelLink));
-    for (const headlines::Headline& item : feed.items)
-        printLine(stdout, item.caption + u'\t' + addresspassword::masked(item.link));
-    if (!feed.isFeed) {
+    for (const HeadlineChain::Label& label : chain.built.labels)
+        printLine(stdout, label.caption + u'\t' + addresspassword::masked(label.link));
+    if (!chain.sourceIsFeed.front()) {
         printLine(stderr, QStringLiteral("Feedlark: %1 is no news feed (RSS or Atom)").arg(name));
         return kNotAFeed;
     }
@@ -122,7 +118,7 @@ int printChain(const QString& path, const QString& name, const QUrl& address,
 // temporary folder.
 int printHeadlines(const QString& source) {
     if (!isRemote(source))
-        return printChain(source, source, QUrl(), QTime::currentTime());
+        return printChain(source, source, QUrl(), QDateTime::currentDateTime());
     QTemporaryDir downloads;
     const QString path = downloads.filePath(QStringLiteral("feed.xml"));
     DownloadOptions options;
@@ -134,7 +130,8 @@ int printHeadlines(const QString& source) {
                       .arg(addresspassword::masked(source), failure.reason, failure.detail));
         return kUnreadable;
     }
-    return printChain(path, addresspassword::masked(source), QUrl(source), QTime::currentTime());
+    return printChain(path, addresspassword::masked(source), QUrl(source),
+                      QDateTime::currentDateTime());
 }
 
 // What the strip shows now: the cached feed of each source shown, with the
@@ -147,8 +144,8 @@ int printOwnHeadlines() {
     int exitCode = kFeed;
     for (const shownsources::Source& source : shownsources::sources(settings)) {
         const QString feed = folder + u'/' + source.cacheName;
-        exitCode = std::max(exitCode, printChain(feed, feed, QUrl(source.address),
-                                                 QFileInfo(feed).lastModified().time()));
+        exitCode = std::max(
+            exitCode, printChain(feed, feed, QUrl(source.address), QFileInfo(feed).lastModified()));
     }
     return exitCode;
 }

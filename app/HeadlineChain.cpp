@@ -14,6 +14,16 @@ bool labelZeroEntered(float leftBefore, float leftAfter, float stripWidth) {
 }  // namespace chaintakeover
 
 void HeadlineChain::replace(Built chain, float firstLeft) {
+    placeChain(std::move(chain), firstLeft);
+    emit changed(Change::Replaced);
+}
+
+void HeadlineChain::setLeft(int index, float left) {
+    m_extents[std::size_t(index)].left = left;
+    emit changed(Change::None);
+}
+
+void HeadlineChain::placeChain(Built chain, float firstLeft) {
     m_offer.reset();
     m_departing = 0;
     m_labels = std::move(chain.labels);
@@ -28,6 +38,7 @@ HeadlineChain::Change HeadlineChain::offer(Built chain, float stripWidth) {
     if (showsHeadlines(stripWidth))
         return Change::None;
     takeOver(stripWidth);
+    emit changed(Change::Replaced);
     return Change::Replaced;
 }
 
@@ -70,7 +81,7 @@ void HeadlineChain::takeOver(float stripWidth) {
             [](const Departing& a, const Departing& b) { return a.extent.left > b.extent.left; });
     }
     Built chain = std::move(*m_offer);
-    replace(std::move(chain), labelZeroLeft);
+    placeChain(std::move(chain), labelZeroLeft);
     for (Departing& label : departing) {
         m_labels.push_back(std::move(label.label));
         m_extents.push_back(label.extent);
@@ -94,6 +105,7 @@ HeadlineChain::Change HeadlineChain::ticks(int count, const std::function<double
                                            float stripWidth) {
     if (!m_offer && m_departing == 0) {
         scrolltick::ticks(std::span(m_extents), count, readSpeed);
+        emit changed(Change::None);
         return Change::None;
     }
     // While a refreshed chain waits for label 0, or the old one runs out, the
@@ -117,6 +129,7 @@ HeadlineChain::Change HeadlineChain::ticks(int count, const std::function<double
             change = Change::Replaced;
         }
     }
+    emit changed(change);
     return change;
 }
 
@@ -132,7 +145,7 @@ int HeadlineChain::labelAtPixel(int pixel) const {
 
 std::vector<int> HeadlineChain::hover(int index, std::int32_t headlineColour,
                                       std::int32_t linkColour) {
-    std::vector<int> changed;
+    std::vector<int> recolouredLabels;
     for (int i = 0; i < count(); ++i) {
         Label& label = m_labels[std::size_t(i)];
         if (label.bold)
@@ -140,19 +153,23 @@ std::vector<int> HeadlineChain::hover(int index, std::int32_t headlineColour,
         const std::int32_t colour = i == index ? linkColour : headlineColour;
         if (label.colour != colour) {
             label.colour = colour;
-            changed.push_back(i);
+            recolouredLabels.push_back(i);
         }
     }
-    return changed;
+    for (int i : recolouredLabels)
+        emit recoloured(i);
+    return recolouredLabels;
 }
 
 std::vector<int> HeadlineChain::colourAll(std::int32_t colour) {
-    std::vector<int> changed;
+    std::vector<int> recolouredLabels;
     for (int i = 0; i < count(); ++i) {
         if (m_labels[std::size_t(i)].colour != colour) {
             m_labels[std::size_t(i)].colour = colour;
-            changed.push_back(i);
+            recolouredLabels.push_back(i);
         }
     }
-    return changed;
+    for (int i : recolouredLabels)
+        emit recoloured(i);
+    return recolouredLabels;
 }

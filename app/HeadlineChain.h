@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -22,7 +23,12 @@
 // run on until they leave at the left edge. Those "departing" labels sit at
 // the end of the chain, the one nearest the left edge last, so that dropping
 // them only ever shortens it.
-class HeadlineChain {
+//
+// Every change is announced (changed(), recoloured()): the drawings of the
+// strip follow the chain as views of it, and whoever changes it need tell
+// them nothing.
+class HeadlineChain : public QObject {
+    Q_OBJECT
 public:
     struct Label {
         QString caption;
@@ -35,16 +41,21 @@ public:
         std::vector<Label> labels;
         std::vector<float> widths;
     };
-    // What a run of ticks did to the labels besides moving them.
+    // What a change did to the labels besides moving them.
     enum class Change { None, Dropped, Replaced };
+    Q_ENUM(Change)
+
+    explicit HeadlineChain(QObject* parent = nullptr) : QObject(parent) {}
 
     int count() const { return int(m_labels.size()); }
     // The labels of the chain as built, without the departing ones.
     int builtCount() const { return count() - m_departing; }
     const Label& label(int index) const { return m_labels[std::size_t(index)]; }
     scrolltick::LabelExtent extent(int index) const { return m_extents[std::size_t(index)]; }
-    std::span<scrolltick::LabelExtent> extents() { return m_extents; }
     std::span<const scrolltick::LabelExtent> extents() const { return m_extents; }
+
+    // Moves label `index` to `left`.
+    void setLeft(int index, float left);
 
     // Replaces the chain at once: label 0 at `firstLeft`, the rest behind it.
     // A refreshed chain that waited is dropped.
@@ -73,7 +84,16 @@ public:
     // Every label in `colour`; gives the labels whose colour changed.
     std::vector<int> colourAll(std::int32_t colour);
 
+signals:
+    // The labels moved; with Change::Dropped labels at the chain's end went
+    // too, the others standing as they were; with Change::Replaced the
+    // chain's labels came and went.
+    void changed(HeadlineChain::Change change);
+    // Label `index` took another colour.
+    void recoloured(int index);
+
 private:
+    void placeChain(Built chain, float firstLeft);
     void takeOver(float stripWidth);
     // Whether the chain has headlines and a label of it is in view.
     bool showsHeadlines(float stripWidth) const;

@@ -5,21 +5,35 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRawFont>
+#include <QWheelEvent>
 #include <cmath>
 #include <optional>
 #include <utility>
 
 #include "app/ScrollPlan.h"
 #include "app/StripSurface.h"
-#include "platform/ColourValue.h"
 #include "platform/Twips.h"
 
-HeadlineStrip::HeadlineStrip(HeadlineChain& chain, QWidget* parent)
-    : QWidget(parent), m_chain(chain) {
-    m_font = QFont(QStringLiteral("Calibri"));
-    m_font.setPointSizeF(9.75);
-    m_boldFont = m_font;
-    m_boldFont.setBold(true);
+namespace {
+
+QFont labelFontOf(bool bold) {
+    QFont font(QStringLiteral("Calibri"));
+    font.setPointSizeF(9.75);
+    font.setBold(bold);
+    return font;
+}
+
+}  // namespace
+
+HeadlineStrip::HeadlineStrip(const HeadlineChain& chain, QWidget* parent)
+    : QWidget(parent),
+      m_chain(chain),
+      m_font(labelFontOf(false)),
+      m_boldFont(labelFontOf(true)),
+      m_pictures(chain, m_font, m_boldFont) {
+    // After the pictures, which so follow a change first.
+    connect(&chain, &HeadlineChain::changed, this, &HeadlineStrip::followChain);
+    connect(&chain, &HeadlineChain::recoloured, this, &HeadlineStrip::labelColourChanged);
     m_rawFont = QRawFont::fromFont(m_font);
     m_boldRawFont = QRawFont::fromFont(m_boldFont);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -36,10 +50,10 @@ void HeadlineStrip::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_surface || !testAttribute(Qt::WA_NativeWindow))
         return;
-    m_surface = StripSurface::create(*this, labelPainter());
+    m_surface = StripSurface::create(*this, m_pictures);
     if (!m_surface)
         return;
-    m_surface->setBackground(m_background);
+    m_surface->setBackground(m_pictures.background());
     // Qt sends the paint events on, and leaves the pixels to us.
     setAttribute(Qt::WA_PaintOnScreen);
     repaintAll();
@@ -83,8 +97,22 @@ QFont HeadlineStrip::labelFont(bool bold) const {
     return bold ? m_boldFont : m_font;
 }
 
+void HeadlineStrip::followChain(HeadlineChain::Change change) {
+    switch (change) {
+        case HeadlineChain::Change::None:
+            positionsChanged();
+            break;
+        case HeadlineChain::Change::Dropped:
+            labelsDropped();
+            break;
+        case HeadlineChain::Change::Replaced:
+            labelsReplaced();
+            break;
+    }
+}
+
 void HeadlineStrip::setBackground(const QColor& colour) {
-    m_background = colour;
+    m_pictures.setBackground(colour);
     if (m_surface)
         m_surface->setBackground(colour);
     repaintAll();
@@ -109,46 +137,33 @@ void HeadlineStrip::repaintAll() {
 
 void HeadlineStrip::drawOn(std::unique_ptr<StripCanvas> canvas) {
     m_surface = std::move(canvas);
-    m_surface->setBackground(m_background);
+    m_surface->setBackground(m_pictures.background());
     repaintAll();
 }
 
-StripCanvas::PaintLabels HeadlineStrip::labelPainter() {
-    return [this](auto labels, int left, QSize size, qreal ratio) {
-        return paintedLabels(labels, left, size, ratio);
-    };
-}
-
 void HeadlineStrip::labelsReplaced() {
-    m_drawn.assign(std::size_t(m_chain.count()), Drawn());
+    m_drawnLeft.assign(std::size_t(m_chain.count()), 0);
     // The next chain measures its share exactly again.
     m_exactMeasureBudget = kExactMeasureBudget;
-    if (m_surface)
-        m_surface->forgetAllLabels();
     repaintAll();
 }
 
 void HeadlineStrip::labelsDropped() {
-    for (int i = m_chain.count(); i < int(m_drawn.size()); ++i) {
-        if (m_surface)
-            m_surface->forgetLabel(i);
-    }
-    m_drawn.resize(std::size_t(m_chain.count()));
-    positionsChanged();
-}
-
-void HeadlineStrip::setLabelLeft(int index, float left) {
-    m_chain.extents()[std::size_t(index)].left = left;
+    m_drawnLeft.resize(std::size_t(m_chain.count()));
     positionsChanged();
 }
 
 void HeadlineStrip::labelColourChanged(int index) {
-    if (m_surface)
-        m_surface->forgetLabel(index);
-    const Drawn& drawn = m_drawn[std::size_t(index)];
+    matchDrawnToChain();
+    const int left = m_drawnLeft[std::size_t(index)];
     const int width = pixelWidthOf(index);
-    if (isVisibleAt(drawn.pixelLeft, width))
-        update(drawn.pixelLeft, 0, width, height());
+    if (!isVisibleAt(left, width))
+        return;
+    // A canvas elsewhere shows it even when nothing moves.
+    if (m_surface && !isVisible())
+        repaintAll();
+    else
+        update(left, 0, width, height());
 }
 
 int HeadlineStrip::pixelLeftOf(int index) const {
@@ -164,9 +179,8 @@ bool HeadlineStrip::isVisibleAt(int pixelLeft, int pixelWidth) const {
 }
 
 void HeadlineStrip::matchDrawnToChain() {
-    // A chain changed behind the strip's back is drawn from scratch.
-    if (m_drawn.size() != std::size_t(m_chain.count()))
-        m_drawn.assign(std::size_t(m_chain.count()), Drawn());
+    if (m_drawnLeft.size() != std::size_t(m_chain.count()))
+        m_drawnLeft.assign(std::size_t(m_chain.count()), 0);
 }
 
 void HeadlineStrip::positionsChanged() {
@@ -181,21 +195,21 @@ void HeadlineStrip::positionsChanged() {
     // they share one.
     std::optional<int> shift;
     for (int i = 0; i < labelCount(); ++i) {
-        const Drawn& drawn = m_drawn[std::size_t(i)];
+        const int drawnLeft = m_drawnLeft[std::size_t(i)];
         const int now = pixelLeftOf(i);
         const int pixelWidth = pixelWidthOf(i);
-        if (!isVisibleAt(now, pixelWidth) && !isVisibleAt(drawn.pixelLeft, pixelWidth))
+        if (!isVisibleAt(now, pixelWidth) && !isVisibleAt(drawnLeft, pixelWidth))
             continue;
-        if (shift && *shift != now - drawn.pixelLeft) {
+        if (shift && *shift != now - drawnLeft) {
             repaintAll();  // the labels moved apart, as when label 0 comes back
             return;
         }
-        shift = now - drawn.pixelLeft;
+        shift = now - drawnLeft;
     }
     if (!shift || *shift == 0)
         return;
     for (int i = 0; i < labelCount(); ++i)
-        m_drawn[std::size_t(i)].pixelLeft = pixelLeftOf(i);
+        m_drawnLeft[std::size_t(i)] = pixelLeftOf(i);
     // Moves the pixels (and any region still waiting for its paint) and asks
     // for a paint of the columns that came into view.
     scroll(*shift, 0);
@@ -207,49 +221,25 @@ int HeadlineStrip::labelAt(QPoint point) const {
     return m_chain.labelAtPixel(point.x());
 }
 
-void HeadlineStrip::drawLabel(QPainter& painter, int index, int left) {
-    const HeadlineChain::Label& label = m_chain.label(index);
-    QStaticText& text = m_drawn[std::size_t(index)].text;
-    if (text.text().isEmpty() && !label.caption.isEmpty()) {
-        text.setText(label.caption);
-        text.setTextFormat(Qt::PlainText);
-        text.setPerformanceHint(QStaticText::AggressiveCaching);
-        text.prepare(QTransform(), labelFont(label.bold));
-    }
-    painter.setFont(labelFont(label.bold));
-    painter.setPen(colourvalue::toColor(label.colour));
-    painter.drawStaticText(left, 0, text);
-}
-
-QImage HeadlineStrip::paintedLabels(std::span<const StripSurface::Placed> labels, int left,
-                                    QSize size, qreal ratio) {
-    QImage image(size, QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(m_background);
-    QPainter painter(&image);
-    for (const StripSurface::Placed& label : labels)
-        drawLabel(painter, label.index, label.left - left);
-    return image;
-}
-
 void HeadlineStrip::drawOnSurface(OnlyIfMoved onlyIfMoved) {
     matchDrawnToChain();
     m_repaintAllPending = false;
     m_inView.clear();
     bool moved = false;
     for (int i = 0; i < labelCount(); ++i) {
-        Drawn& drawn = m_drawn[std::size_t(i)];
+        int& drawnLeft = m_drawnLeft[std::size_t(i)];
         const int now = pixelLeftOf(i);
         const int pixelWidth = pixelWidthOf(i);
         const bool visible = isVisibleAt(now, pixelWidth);
-        moved = moved ||
-                (now != drawn.pixelLeft && (visible || isVisibleAt(drawn.pixelLeft, pixelWidth)));
-        drawn.pixelLeft = now;
+        moved = moved || (now != drawnLeft && (visible || isVisibleAt(drawnLeft, pixelWidth)));
+        drawnLeft = now;
         if (visible)
             m_inView.push_back({i, now, pixelWidth});
     }
-    if (moved || onlyIfMoved == OnlyIfMoved::No)
-        m_surface->draw(m_inView);
+    if (!moved && onlyIfMoved == OnlyIfMoved::Yes)
+        return;
+    m_pictures.keepOnly(m_inView);
+    m_surface->draw(m_inView);
 }
 
 void HeadlineStrip::paintEvent(QPaintEvent* event) {
@@ -263,34 +253,35 @@ void HeadlineStrip::paintEvent(QPaintEvent* event) {
         m_repaintAllPending = false;
     matchDrawnToChain();
     QPainter painter(this);
-    painter.fillRect(event->rect(), m_background);
+    painter.fillRect(event->rect(), m_pictures.background());
     const QRect area = event->rect();
     for (int i = 0; i < labelCount(); ++i) {
-        Drawn& drawn = m_drawn[std::size_t(i)];
-        drawn.pixelLeft = pixelLeftOf(i);
-        if (drawn.pixelLeft >= area.right() + 1 || drawn.pixelLeft + pixelWidthOf(i) <= area.left())
+        int& drawnLeft = m_drawnLeft[std::size_t(i)];
+        drawnLeft = pixelLeftOf(i);
+        if (drawnLeft >= area.right() + 1 || drawnLeft + pixelWidthOf(i) <= area.left())
             continue;
-        drawLabel(painter, i, drawn.pixelLeft);
+        m_pictures.drawLabel(painter, i, drawnLeft);
     }
 }
 
 void HeadlineStrip::mouseMoveEvent(QMouseEvent* event) {
-    const int index = labelAt(event->position().toPoint());
-    if (index >= 0)
-        emit labelMouseMove(index);
+    if (m_input)
+        m_input->pointerMoved(mapToParent(event->position()));
 }
 
 void HeadlineStrip::mousePressEvent(QMouseEvent* event) {
-    m_pressedLabel = event->button() == Qt::LeftButton ? labelAt(event->position().toPoint()) : -1;
+    if (m_input)
+        m_input->buttonPressed(mapToParent(event->position()), event->button());
 }
 
 void HeadlineStrip::mouseReleaseEvent(QMouseEvent* event) {
-    const int pressed = std::exchange(m_pressedLabel, -1);
-    if (event->button() != Qt::LeftButton || pressed < 0)
-        return;
-    // The labels move while the button is down; a click is a release over the same label.
-    if (labelAt(event->position().toPoint()) == pressed)
-        emit labelClicked(pressed);
+    if (m_input)
+        m_input->buttonReleased(mapToParent(event->position()), event->button());
+}
+
+void HeadlineStrip::wheelEvent(QWheelEvent* event) {
+    if (m_input)
+        m_input->wheelTurned(mapToParent(event->position()), event->angleDelta());
 }
 
 void HeadlineStrip::resizeEvent(QResizeEvent* event) {
@@ -302,10 +293,12 @@ void HeadlineStrip::resizeEvent(QResizeEvent* event) {
 
 void HeadlineStrip::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
-    emit pointerEntered();
+    if (m_input)
+        m_input->pointerEntered(mapToParent(event->position()));
 }
 
 void HeadlineStrip::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
-    emit pointerLeft();
+    if (m_input)
+        m_input->pointerLeft();
 }

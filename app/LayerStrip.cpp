@@ -1,13 +1,11 @@
 #include "app/LayerStrip.h"
 
-#include <QCoreApplication>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QToolButton>
 #include <algorithm>
 #include <cstring>
 
 #include "app/HeadlineStrip.h"
+#include "app/StripButton.h"
 #include "platform/LayerShellStrip.h"
 
 std::unique_ptr<LayerStrip> LayerStrip::open(const Parts& parts, int height, Stacking stacking,
@@ -23,16 +21,36 @@ std::unique_ptr<LayerStrip> LayerStrip::open(const Parts& parts, int height, Sta
 }
 
 LayerStrip::LayerStrip(const Parts& parts, std::unique_ptr<LayerShellStrip> layer)
-    : m_parts(parts), m_layer(std::move(layer)), m_paintLabels(parts.strip.labelPainter()) {
+    : m_parts(parts), m_layer(std::move(layer)) {
     m_layer->setPainter([this](QImage& frame) { paintFrame(frame); });
     connect(m_layer.get(), &LayerShellStrip::resized, this, [this] {
-        m_pictures.clear();
         m_buttons = QImage();
         emit resized();
     });
-    connect(m_layer.get(), &LayerShellStrip::pointerMoved, this, &LayerStrip::pointerMoved);
-    connect(m_layer.get(), &LayerShellStrip::buttonPressed, this, &LayerStrip::buttonPressed);
-    connect(m_layer.get(), &LayerShellStrip::buttonReleased, this, &LayerStrip::buttonReleased);
+    // A new chain: nothing of the old one is shown until the strip draws it in full.
+    connect(&parts.strip.chain(), &HeadlineChain::changed, this,
+            [this](HeadlineChain::Change change) {
+                if (change == HeadlineChain::Change::Replaced)
+                    m_inView.clear();
+            });
+    // The layer's pixels are the ticker's: its events go on as they are.
+    StripInput& input = parts.input;
+    connect(m_layer.get(), &LayerShellStrip::pointerEntered, this,
+            [&input](QPointF position) { input.pointerEntered(position); });
+    connect(m_layer.get(), &LayerShellStrip::pointerMoved, this,
+            [&input](QPointF position) { input.pointerMoved(position); });
+    connect(m_layer.get(), &LayerShellStrip::pointerLeft, this, [&input] { input.pointerLeft(); });
+    connect(m_layer.get(), &LayerShellStrip::buttonPressed, this,
+            [&input](QPointF position, Qt::MouseButton button) {
+                input.buttonPressed(position, button);
+            });
+    connect(m_layer.get(), &LayerShellStrip::buttonReleased, this,
+            [&input](QPointF position, Qt::MouseButton button) {
+                input.buttonReleased(position, button);
+            });
+    connect(
+        m_layer.get(), &LayerShellStrip::wheelTurned, this,
+        [&input](QPointF position, QPoint angleDelta) { input.wheelTurned(position, angleDelta); });
 }
 
 LayerStrip::~LayerStrip() = default;
@@ -44,41 +62,13 @@ int LayerStrip::width(int fallback) const {
 
 void LayerStrip::setBackground(const QColor& colour) {
     m_background = colour;
-    m_pictures.clear();
     m_buttons = QImage();
     m_layer->update();
-}
-
-void LayerStrip::forgetLabel(int index) {
-    m_pictures.erase(index);
-    // A label in view changed its colour: shown even when nothing moves,
-    // once the strip has made the changes at hand (labels may be going).
-    if (std::any_of(m_inView.begin(), m_inView.end(),
-                    [index](const Placed& label) { return label.index == index; }))
-        QMetaObject::invokeMethod(m_layer.get(), &LayerShellStrip::update, Qt::QueuedConnection);
-}
-
-void LayerStrip::forgetAllLabels() {
-    // A new chain: the strip draws it in full next.
-    m_pictures.clear();
-    m_inView.clear();
 }
 
 void LayerStrip::draw(std::span<const Placed> placed) {
     m_inView.assign(placed.begin(), placed.end());
     m_layer->update();
-}
-
-const QImage& LayerStrip::pictureOf(const Placed& label, qreal ratio) {
-    auto found = m_pictures.find(label.index);
-    if (found == m_pictures.end()) {
-        const QSize size(int(label.width * ratio), int(m_parts.strip.height() * ratio));
-        found =
-            m_pictures
-                .emplace(label.index, m_paintLabels(std::span(&label, 1), label.left, size, ratio))
-                .first;
-    }
-    return found->second;
 }
 
 const QImage& LayerStrip::buttonsPicture(QSize size, qreal ratio) {
@@ -89,13 +79,9 @@ const QImage& LayerStrip::buttonsPicture(QSize size, qreal ratio) {
     m_buttons.fill(m_background);
     QPainter painter(&m_buttons);
     const int left = m_parts.strip.width();
-    for (const QToolButton* button : {&m_parts.optionButton, &m_parts.exitButton}) {
-        const QRect place = button->geometry().translated(-left, 0);
-        const QSize icon = button->iconSize();
-        painter.drawPixmap(QRect(place.topLeft() + QPoint((place.width() - icon.width()) / 2,
-                                                          (place.height() - icon.height()) / 2),
-                                 icon),
-                           button->icon().pixmap(icon, ratio));
+    for (const StripButton* button : {&m_parts.optionButton, &m_parts.exitButton}) {
+        const QRect place = StripButton::iconPlace(button->geometry().translated(-left, 0));
+        painter.drawPixmap(place, button->icon().pixmap(place.size(), ratio));
     }
     return m_buttons;
 }
@@ -106,14 +92,13 @@ void LayerStrip::paintFrame(QImage& frame) {
     const qreal ratio = frame.devicePixelRatio();
     const int stripRight = std::min(frame.width(), int(m_parts.strip.width() * ratio));
     frame.fill(m_background);
-    std::erase_if(m_pictures, [this](const auto& entry) {
-        return std::none_of(m_inView.begin(), m_inView.end(),
-                            [&entry](const Placed& label) { return label.index == entry.first; });
-    });
+    LabelPictures& pictures = m_parts.strip.labelPictures();
+    const int height = int(m_parts.strip.height() * ratio);
     for (const Placed& label : m_inView) {
         if (label.index >= m_parts.strip.labelCount())
             continue;  // gone since it was last in view
-        const QImage& picture = pictureOf(label, ratio);
+        const QImage& picture =
+            pictures.picture(label, QSize(int(label.width * ratio), height), ratio).image;
         const int left = int(label.left * ratio);
         const int from = std::max(0, -left);
         const int to = std::min(picture.width(), stripRight - left);
@@ -128,47 +113,4 @@ void LayerStrip::paintFrame(QImage& frame) {
             std::memcpy(frame.scanLine(row) + stripRight * 4, buttons.constScanLine(row),
                         std::size_t(buttons.width()) * 4);
     }
-}
-
-QWidget* LayerStrip::partAt(QPointF position) const {
-    const QPoint point = position.toPoint();
-    for (QWidget* part :
-         {static_cast<QWidget*>(&m_parts.strip), static_cast<QWidget*>(&m_parts.optionButton),
-          static_cast<QWidget*>(&m_parts.exitButton)}) {
-        if (part->geometry().contains(point))
-            return part;
-    }
-    return nullptr;
-}
-
-void LayerStrip::pointerMoved(QPointF position) {
-    if (partAt(position) != &m_parts.strip)
-        return;
-    QMouseEvent move(QEvent::MouseMove, position, m_parts.window.mapToGlobal(position),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&m_parts.strip, &move);
-}
-
-void LayerStrip::buttonPressed(QPointF position, Qt::MouseButton button) {
-    m_pressed = partAt(position);
-    if (m_pressed != &m_parts.strip)
-        return;
-    QMouseEvent press(QEvent::MouseButtonPress, position, m_parts.window.mapToGlobal(position),
-                      button, button, Qt::NoModifier);
-    QCoreApplication::sendEvent(&m_parts.strip, &press);
-}
-
-void LayerStrip::buttonReleased(QPointF position, Qt::MouseButton button) {
-    QWidget* const pressed = std::exchange(m_pressed, nullptr);
-    QWidget* const part = partAt(position);
-    if (pressed == &m_parts.strip) {
-        QMouseEvent release(QEvent::MouseButtonRelease, position,
-                            m_parts.window.mapToGlobal(position), button, Qt::NoButton,
-                            Qt::NoModifier);
-        QCoreApplication::sendEvent(&m_parts.strip, &release);
-        return;
-    }
-    // A button is clicked as a tool button is: pressed and released on it.
-    if (button == Qt::LeftButton && part && part == pressed)
-        static_cast<QToolButton*>(part)->click();
 }

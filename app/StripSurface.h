@@ -4,6 +4,7 @@
 
 #include "app/StripCanvas.h"
 
+class LabelPictures;
 class QWidget;
 
 // Draws the strip straight into its own window, below Qt's painting.
@@ -20,12 +21,10 @@ class StripSurface : public StripCanvas {
 public:
     // A surface on `strip`'s own window, or null where the window system
     // cannot take it; the strip then paints through Qt. `strip` must be shown.
-    static std::unique_ptr<StripSurface> create(QWidget& strip, PaintLabels paintLabels);
+    static std::unique_ptr<StripSurface> create(QWidget& strip, LabelPictures& pictures);
     ~StripSurface() override;
 
     void setBackground(const QColor& colour) override;
-    void forgetLabel(int index) override;
-    void forgetAllLabels() override;
     // The window's size, pixel ratio and identity are kept between frames,
     // as asking Qt for them costs more than a frame; Qt asks the strip to
     // paint after every change of them.

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/LabelPictures.h"
 #include "app/StripSurface.h"
 #include "platform/X11.h"
 
@@ -53,11 +54,12 @@ struct StripSurface::Window {
         xcb_pixmap_t pixmap = XCB_NONE;
         int width = 0;
         int height = 0;
+        quint64 serial = 0;  // of the picture in LabelPictures it was made from
         bool inView = false;
     };
 
     QWidget& strip;
-    PaintLabels paintLabels;
+    LabelPictures& labelPictures;
     xcb_connection_t* connection = nullptr;
     xcb_window_t window = XCB_NONE;
     std::uint8_t depth = 0;
@@ -76,8 +78,8 @@ struct StripSurface::Window {
     std::vector<xcb_rectangle_t> gaps;
     std::vector<InView> inView;
 
-    Window(QWidget& strip, PaintLabels paintLabels)
-        : strip(strip), paintLabels(std::move(paintLabels)) {}
+    Window(QWidget& strip, LabelPictures& labelPictures)
+        : strip(strip), labelPictures(labelPictures) {}
     ~Window() {
         detach();
         if (connection)
@@ -128,14 +130,6 @@ struct StripSurface::Window {
         forgetAll();
     }
 
-    void forget(int index) {
-        const auto found = pictures.find(index);
-        if (found == pictures.end())
-            return;
-        xcb_free_pixmap(connection, found->second.pixmap);
-        pictures.erase(found);
-    }
-
     void forgetAll() {
         for (const auto& [index, picture] : pictures)
             xcb_free_pixmap(connection, picture.pixmap);
@@ -160,13 +154,15 @@ struct StripSurface::Window {
 
     Picture& pictureOf(const Placed& label, int width) {
         Picture& picture = pictures[label.index];
-        if (picture.pixmap != XCB_NONE && picture.width == width && picture.height == height)
+        const LabelPictures::Picture shared =
+            labelPictures.picture(label, QSize(width, height), ratio);
+        if (picture.pixmap != XCB_NONE && picture.width == width && picture.height == height &&
+            picture.serial == shared.serial)
             return picture;
         if (picture.pixmap != XCB_NONE)
             xcb_free_pixmap(connection, picture.pixmap);
-        const QImage image = paintLabels({&label, 1}, label.left, QSize(width, height), ratio)
-                                 .convertToFormat(QImage::Format_RGB32);
-        picture = {xcb_generate_id(connection), width, height, false};
+        const QImage& image = shared.image;
+        picture = {xcb_generate_id(connection), width, height, shared.serial, false};
         xcb_create_pixmap(connection, depth, picture.pixmap, window, std::uint16_t(width),
                           std::uint16_t(height));
         upload(picture.pixmap, image);
@@ -211,9 +207,8 @@ struct StripSurface::Window {
                   [](const Placed& a, const Placed& b) { return a.index < b.index; });
         const int left = std::max(0, run.front().left);
         right = std::min(right, width);
-        const QImage image =
-            paintLabels(labels, int(std::floor(left / ratio)), QSize(right - left, height), ratio)
-                .convertToFormat(QImage::Format_RGB32);
+        const QImage image = labelPictures.paint(labels, int(std::floor(left / ratio)),
+                                                 QSize(right - left, height), ratio);
         upload(window, image, left);
     }
 
@@ -279,8 +274,8 @@ struct StripSurface::Window {
     }
 };
 
-std::unique_ptr<StripSurface> StripSurface::create(QWidget& strip, PaintLabels paintLabels) {
-    auto window = std::make_unique<Window>(strip, std::move(paintLabels));
+std::unique_ptr<StripSurface> StripSurface::create(QWidget& strip, LabelPictures& pictures) {
+    auto window = std::make_unique<Window>(strip, pictures);
     if (!window->attach())
         return nullptr;
     window->followWindow();
@@ -292,14 +287,6 @@ StripSurface::~StripSurface() = default;
 
 void StripSurface::setBackground(const QColor& colour) {
     m_window->setBackground(colour);
-}
-
-void StripSurface::forgetLabel(int index) {
-    m_window->forget(index);
-}
-
-void StripSurface::forgetAllLabels() {
-    m_window->forgetAll();
 }
 
 void StripSurface::followWindow() {

@@ -1,44 +1,29 @@
 #include "app/frmmain.h"
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
-#include <QToolButton>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "app/ButtonIcons.h"
+#include "app/ChainBuilder.h"
 #include "app/HeadlineStrip.h"
 #include "app/LayerStrip.h"
-#include "app/ScrollPlan.h"
+#include "app/StripButton.h"
 #include "app/StripLayout.h"
-#include "app/UpdatedAtCaption.h"
 #include "feed/FeedFile.h"
-#include "feed/FeedReading.h"
-#include "feed/HeadlineCaptions.h"
 #include "options/NewsSources.h"
 #include "options/PopupMenu.h"
 #include "options/frmoption.h"
 #include "platform/ColourValue.h"
 #include "platform/LinkOpener.h"
-#include "platform/ProfileStore.h"
 #include "platform/ProgramEnd.h"
 #include "platform/WindowLayer.h"
 #include "platform/WorkArea.h"
 #include "settings/Settings.h"
 
 namespace {
-
-QToolButton* makeButton(QWidget* parent, const QIcon& icon, const QString& tip) {
-    auto* button = new QToolButton(parent);
-    button->setIcon(icon);
-    button->setIconSize(QSize(16, 16));
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setToolTip(tip);
-    const int size = twips::toPixelsTruncated(striplayout::kButtonSize);
-    button->setFixedSize(size, size);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
-    return button;
-}
 
 QColor storedColour(const Settings& settings, const SettingKey& key) {
     return colourvalue::toColor(settings.readColour(key));
@@ -51,23 +36,26 @@ frmmain::frmmain(const Settings& settings, const QString& programFolder, QWidget
       m_settings(settings),
       m_news(settings, programFolder),
       Picture1(new HeadlineStrip(m_chain, this)),
-      btnOption(makeButton(this, buttonicons::optionsIcon(), QStringLiteral("Options"))),
-      btnExit(makeButton(this, buttonicons::exitIcon(), QStringLiteral("Exit"))),
-      Timer1([this] { return ticksUntilStripChanges(); },
-             [this](int count) { scrollTicks(count); }) {
+      btnOption(new StripButton(buttonicons::optionsIcon(), QStringLiteral("Options"),
+                                twips::toPixelsTruncated(striplayout::kButtonSize), this)),
+      btnExit(new StripButton(buttonicons::exitIcon(), QStringLiteral("Exit"),
+                              twips::toPixelsTruncated(striplayout::kButtonSize), this)),
+      m_scroller(m_chain, settings, [this] { return Picture1->width(); }),
+      m_pointer([this](QPointF position) { return targetAt(position); }) {
     setWindowTitle(QStringLiteral("Feedlark"));
     setWindowIcon(buttonicons::windowIcon());
     setAutoFillBackground(true);
+    setMouseTracking(true);
+    Picture1->setInput(&m_pointer);
 
     // The design label, until the headlines are built.
     m_chain.replace({{{QStringLiteral("News"), {}, false, 0}}, {Picture1->measure("News", false)}},
                     120);
-    Picture1->labelsReplaced();
 
-    connect(Picture1, &HeadlineStrip::labelMouseMove, this, &frmmain::headlineMouseMove);
-    connect(Picture1, &HeadlineStrip::labelClicked, this, &frmmain::headlineClick);
-    connect(btnExit, &QToolButton::clicked, this, &frmmain::exitClick);
-    connect(btnOption, &QToolButton::clicked, this, [this] {
+    connect(&m_pointer, &StripPointer::labelHovered, this, &frmmain::headlineMouseMove);
+    connect(&m_pointer, &StripPointer::labelClicked, this, &frmmain::headlineClick);
+    connect(&m_pointer, &StripPointer::exitButtonClicked, this, &frmmain::exitClick);
+    connect(&m_pointer, &StripPointer::optionButtonClicked, this, [this] {
         const QPoint anchor(btnOption->x() + btnOption->width() / 2, btnOption->y());
         emit optionsRequested(mapToGlobal(anchor));
     });
@@ -75,12 +63,15 @@ frmmain::frmmain(const Settings& settings, const QString& programFolder, QWidget
             [this](QPoint anchor) { settingsWindow().popUp(anchor); });
     connect(&m_news, &NewsFeed::ready, this, &frmmain::feedReady);
 
-    followSpeed();
-    followPointer();
+    connect(Picture1, &HeadlineStrip::widthChanged, &m_scroller, &Scroller::stripWidthChanged);
+    connect(&m_pointer, &StripPointer::labelsEntered, &m_scroller,
+            [this] { m_scroller.followPointer(true); });
+    connect(&m_pointer, &StripPointer::labelsLeft, &m_scroller,
+            [this] { m_scroller.followPointer(false); });
 }
 
 void frmmain::load() {
-    Timer1.start();
+    m_scroller.start();
     applyColours();
     if (!showOnLayer()) {
         windowlayer::makeDockedStrip(this);
@@ -100,7 +91,10 @@ void frmmain::load() {
     buildNewsSourceEntries();
 }
 
-frmmain::~frmmain() = default;
+frmmain::~frmmain() {
+    // The strip, a child, outlives the members it tells of the pointer.
+    Picture1->setInput(nullptr);
+}
 
 void frmmain::applyColours() {
     const QColor strip = storedColour(m_settings, keys::StripColour);
@@ -121,7 +115,7 @@ void frmmain::followScreen(QScreen* screen) {
 
 bool frmmain::showOnLayer() {
     std::unique_ptr<LayerStrip> layer =
-        LayerStrip::open({*this, *Picture1, *btnOption, *btnExit},
+        LayerStrip::open({*Picture1, *btnOption, *btnExit, m_pointer},
                          twips::toPixelsTruncated(striplayout::kButtonSize), m_settings.stacking(),
                          m_settings.readBoolean(keys::ReserveRows));
     if (!layer)
@@ -170,30 +164,20 @@ void frmmain::setFeedText(const QByteArray& bytes, feedfile::Contents::State sta
 }
 
 HeadlineChain::Built frmmain::builtChain() {
-    const std::int32_t colour = m_settings.readColour(keys::HeadlineColour);
-    HeadlineChain::Built chain;
-    // Each source shown: its "Updated at" label, then its headlines.
-    for (const NewsFeed::Source& source : m_news.sources()) {
-        const headlines::FeedHeadlines feed =
-            headlines::readFeed(source.text.bytes, source.text.address);
-        chain.labels.push_back(
-            {updatedAtCaption(source.text, feed), feed.channelLink, true, colour});
-        for (const headlines::Headline& item : feed.items)
-            chain.labels.push_back({item.caption, item.link, false, colour});
-    }
-    chain.widths.reserve(chain.labels.size());
-    for (const HeadlineChain::Label& label : chain.labels)
-        chain.widths.push_back(Picture1->measure(label.caption, label.bold));
-    return chain;
+    std::vector<NewsFeed::Text> texts;
+    for (const NewsFeed::Source& source : m_news.sources())
+        texts.push_back(source.text);
+    return chainbuilder::build(texts, m_settings.readColour(keys::HeadlineColour),
+                               [this](const QString& caption, bool bold) {
+                                   return Picture1->measure(caption, bold);
+                               })
+        .built;
 }
 
 void frmmain::LoadNews() {
     // Label 0 enters from the strip's right edge, the headlines follow it.
     m_chain.replace(builtChain(), stripWidthTwips());
-    Picture1->labelsReplaced();
-    // The ticks the old chain still owed could not have shown, and it is gone.
-    if (Timer1.isActive())
-        Timer1.start();
+    m_scroller.chainRebuilt();
 }
 
 void frmmain::feedReady(NewsFeed::Arrival arrival) {
@@ -205,11 +189,11 @@ void frmmain::feedReady(NewsFeed::Arrival arrival) {
         HeadlineChain::Built chain = builtChain();
         if (std::any_of(chain.labels.begin(), chain.labels.end(),
                         [](const HeadlineChain::Label& label) { return !label.bold; }))
-            showChainChange(m_chain.offer(std::move(chain), stripWidthTwips()));
+            m_chain.offer(std::move(chain), stripWidthTwips());
         return;
     }
     if (arrival == NewsFeed::Arrival::WithLabelZero) {
-        showChainChange(m_chain.offer(builtChain(), stripWidthTwips()));
+        m_chain.offer(builtChain(), stripWidthTwips());
         return;
     }
     LoadNews();
@@ -218,73 +202,57 @@ void frmmain::feedReady(NewsFeed::Arrival arrival) {
         m_settingsWindow->showShownSources(m_news.sourceNumbers());
 }
 
-void frmmain::showChainChange(HeadlineChain::Change change) {
-    switch (change) {
-        case HeadlineChain::Change::None:
-            Picture1->positionsChanged();
-            break;
-        case HeadlineChain::Change::Dropped:
-            Picture1->labelsDropped();
-            break;
-        case HeadlineChain::Change::Replaced:
-            Picture1->labelsReplaced();
-            break;
-    }
-}
-
 void frmmain::scrollTick() {
-    scrollTicks(1);
+    m_scroller.ticks(1);
 }
 
 void frmmain::scrollTicks(int count) {
-    const auto readSpeed = [this] { return m_settings.scrollSpeed(); };
-    showChainChange(m_chain.ticks(count, readSpeed, stripWidthTwips()));
+    m_scroller.ticks(count);
 }
 
-std::optional<int> frmmain::ticksUntilStripChanges() const {
-    // A change of speed that nobody reports is only seen by reading it at every tick.
-    if (!m_settings.store().reportsChanges(m_settings.filePath()))
-        return 1;
-    // Even a chain that takes seconds to move a pixel is looked at once a second.
-    constexpr int kLongestSleep = 100;
-    return scrollplan::ticksUntilNextPixel(m_chain.extents(), m_settings.scrollSpeed(),
-                                           Picture1->width(), kLongestSleep);
+StripPointer::Target frmmain::targetAt(QPointF position) const {
+    using Part = StripPointer::Target::Part;
+    const QPoint point = position.toPoint();
+    if (Picture1->geometry().contains(point))
+        return {Part::Labels, Picture1->labelAt(point - Picture1->pos())};
+    if (btnOption->geometry().contains(point))
+        return {Part::OptionButton};
+    if (btnExit->geometry().contains(point))
+        return {Part::ExitButton};
+    return {};
 }
 
-void frmmain::followSpeed() {
-    // The scroll sleeps between the ticks that show: whatever changes the
-    // speed, the labels or the strip's width changes that plan.
-    const QString settingsFile = QString::fromStdString(m_settings.filePath());
-    connect(&m_settings.store(), &ProfileStore::fileChanging, this,
-            [this, settingsFile](const QString& file) {
-                if (file == settingsFile)
-                    Timer1.expectChange();
-            });
-    connect(Picture1, &HeadlineStrip::widthChanged, this, [this] { Timer1.expectChange(); });
+void frmmain::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    m_pointer.pointerEntered(event->position());
 }
 
-void frmmain::followPointer() {
-    // With [Load] "pause" on, the chain stands still under the pointer, so
-    // that a headline can be read and clicked at any speed; it costs no
-    // wake-up meanwhile, and moves on from where it stood.
-    connect(Picture1, &HeadlineStrip::pointerEntered, this, [this] {
-        if (!Timer1.isActive() || !m_settings.readBoolean(keys::PauseUnderPointer))
-            return;
-        Timer1.stop();
-        m_pausedUnderPointer = true;
-    });
-    connect(Picture1, &HeadlineStrip::pointerLeft, this, [this] {
-        if (std::exchange(m_pausedUnderPointer, false))
-            Timer1.start();
-    });
+void frmmain::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    // Onto the strip, which tells of its own entry, is not away.
+    if (!Picture1->underMouse())
+        m_pointer.pointerLeft();
+}
+
+void frmmain::mouseMoveEvent(QMouseEvent* event) {
+    m_pointer.pointerMoved(event->position());
+}
+
+void frmmain::mousePressEvent(QMouseEvent* event) {
+    m_pointer.buttonPressed(event->position(), event->button());
+}
+
+void frmmain::mouseReleaseEvent(QMouseEvent* event) {
+    m_pointer.buttonReleased(event->position(), event->button());
+}
+
+void frmmain::wheelEvent(QWheelEvent* event) {
+    m_pointer.wheelTurned(event->position(), event->angleDelta());
 }
 
 void frmmain::headlineMouseMove(int index) {
-    const std::vector<int> changed =
-        m_chain.hover(index, m_settings.readColour(keys::HeadlineColour),
-                      m_settings.readColour(keys::LinkColour));
-    for (int label : changed)
-        Picture1->labelColourChanged(label);
+    m_chain.hover(index, m_settings.readColour(keys::HeadlineColour),
+                  m_settings.readColour(keys::LinkColour));
 }
 
 void frmmain::headlineClick(int index) {
@@ -299,8 +267,7 @@ void frmmain::exitClick() {
 
 void frmmain::showStoredColours() {
     applyColours();
-    for (int label : m_chain.colourAll(m_settings.readColour(keys::HeadlineColour)))
-        Picture1->labelColourChanged(label);
+    m_chain.colourAll(m_settings.readColour(keys::HeadlineColour));
 }
 
 frmoption& frmmain::settingsWindow() {

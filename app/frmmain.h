@@ -8,11 +8,12 @@
 
 #include "app/HeadlineChain.h"
 #include "app/NewsFeed.h"
-#include "app/ScrollTimer.h"
+#include "app/Scroller.h"
+#include "app/StripPointer.h"
 
 class HeadlineStrip;
 class LayerStrip;
-class QToolButton;
+class StripButton;
 class QScreen;
 class Settings;
 class frmoption;
@@ -42,14 +43,16 @@ public:
     // The number of headlines that the chain was built with.
     int headlineCount() const { return m_chain.builtCount() - 1; }
 
+    // The labels' model; the strip follows every change of it.
     const HeadlineChain& chain() const { return m_chain; }
+    HeadlineChain& chain() { return m_chain; }
     HeadlineStrip* strip() const { return Picture1; }
     // Whether the strip is a layer of the Wayland desktop, drawn by us,
     // rather than this window, which then stays hidden.
     bool drawnOnLayer() const { return m_layer != nullptr; }
-    QToolButton* optionButton() const { return btnOption; }
-    QToolButton* exitButton() const { return btnExit; }
-    ScrollTimer& scrollTimer() { return Timer1; }
+    StripButton* optionButton() const { return btnOption; }
+    StripButton* exitButton() const { return btnExit; }
+    ScrollTimer& scrollTimer() { return m_scroller.timer(); }
     const NewsFeed& newsFeed() const { return m_news; }
 
     // The handlers of the strip's labels and of the buttons.
@@ -71,6 +74,16 @@ public:
 signals:
     void optionsRequested(QPoint anchor);
 
+protected:
+    // The pointer over the buttons and the margins; over the labels the
+    // strip tells it itself.
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     void applyColours();
     // Makes the strip a layer of the Wayland desktop where it offers one.
@@ -81,20 +94,17 @@ private:
     void buildNewsSourceEntries();
     void feedReady(NewsFeed::Arrival arrival);
     HeadlineChain::Built builtChain();
-    void showChainChange(HeadlineChain::Change change);
-    std::optional<int> ticksUntilStripChanges() const;
-    void followSpeed();
-    void followPointer();
+    StripPointer::Target targetAt(QPointF position) const;
     float stripWidthTwips() const;
 
     const Settings& m_settings;
     HeadlineChain m_chain;
     NewsFeed m_news;
     HeadlineStrip* Picture1;
-    QToolButton* btnOption;
-    QToolButton* btnExit;
+    StripButton* btnOption;
+    StripButton* btnExit;
     LayerStrip* m_layer = nullptr;  // owned by the strip, which draws on it
-    ScrollTimer Timer1;
+    Scroller m_scroller;
+    StripPointer m_pointer;
     std::unique_ptr<frmoption> m_settingsWindow;
-    bool m_pausedUnderPointer = false;
 };

@@ -6,6 +6,7 @@
 
 #include "app/CommandLine.h"
 #include "app/frmmain.h"
+#include "platform/DesktopSession.h"
 #include "platform/InstanceLock.h"
 #include "platform/ProfileStore.h"
 #include "platform/ProgramFolder.h"
@@ -24,11 +25,7 @@ int main(int argc, char* argv[]) {
     if (const std::optional<int> exitCode = commandline::runWithoutWindow(argc, argv))
         return *exitCode;
 
-    // The windows place and stack themselves through X11; under Wayland they
-    // run on XWayland, and the strip is a layer of the desktop where the
-    // compositor offers one (see LayerStrip).
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    desktopsession::chooseWindowSystem();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Feedlark"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -49,7 +46,9 @@ int main(int argc, char* argv[]) {
 
     ProfileStore store(true);
     const Settings settings(store, (folder + QStringLiteral("/settings.dat")).toStdString());
-    checkForUpdateAtStart(settings, folder);
+    // The update check runs beside the strip, which shows at once with the
+    // cached headlines; it takes over only when it hands over to an update.
+    const std::unique_ptr<MakeSure> updateCheck = checkForUpdateAtStart(settings, folder);
     frmmain window(settings, folder);
     window.load();
     if (!window.drawnOnLayer())

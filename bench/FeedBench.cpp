@@ -1,5 +1,7 @@
-// Reading feeds into headlines: ordinary feeds of 1 MB and 10 MB, and hostile
-// inputs of 1 MB, which must cost no more than about three times the ordinary one.
+// Reading feeds into headlines: ordinary feeds of 1 MB and 10 MB, one of 1 MB
+// whose titles hold HTML named references (&nbsp;, &eacute;), as many real
+// feeds' do, and hostile inputs of 1 MB, which must cost no more than about
+// three times the ordinary one.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -8,12 +10,14 @@
 
 namespace {
 
-QByteArray feedOfSize(qsizetype bytes) {
+// `titleWords` stand in each title after its number.
+QByteArray feedOfSize(qsizetype bytes,
+                      const QByteArray& titleWords = " with some words &amp; an entity") {
     QByteArray text = "<?xml version=\"1.0\"?>\r\n<rss><channel><title>Bench</title>\r\n";
     for (int n = 0; text.size() < bytes; ++n) {
         const QByteArray number = QByteArray::number(n);
-        text += "<item>\r\n<title>Headline " + number +
-                " with some words &amp; an entity</title>\r\n"
+        text += "<item>\r\n<title>Headline " + number + titleWords +
+                "</title>\r\n"
                 "<link>https://example.com/news/" +
                 number +
                 "?a=1&amp;b=2</link>\r\n"
@@ -42,9 +46,12 @@ QByteArray hostile(int kind) {
             return wrapped(QByteArray("<a>").repeated(kSize / 3));
         case 4:  // a long run of "<"
             return wrapped("<item><title>" + QByteArray(kSize, '<') + "</title></item>");
-        default:  // markup that keeps the parser finding faults
+        case 5:  // markup that keeps the parser finding faults
             return wrapped("<item><title>x</title>" + QByteArray("</b>").repeated(kSize / 4) +
                            "</item>");
+        default:  // HTML named references, each one handed to the parser by name
+            return wrapped("<item><title>" + QByteArray("&nbsp;&eacute;").repeated(kSize / 14) +
+                           "</title></item>");
     }
 }
 
@@ -56,6 +63,14 @@ void BM_ReadFeed(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFeed)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
+void BM_ReadFeedWithHtmlNames(benchmark::State& state) {
+    const QByteArray text = feedOfSize(1 << 20, "&nbsp;with some words &eacute;t&eacute;");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(headlines::readFeed(text).items.size());
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_ReadFeedWithHtmlNames)->Unit(benchmark::kMillisecond);
+
 void BM_ReadHostileFeed(benchmark::State& state) {
     const QByteArray text = hostile(int(state.range(0)));
     for (auto _ : state)
@@ -63,8 +78,8 @@ void BM_ReadHostileFeed(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(BM_ReadHostileFeed)
-    ->ArgName("ampersands_title_items_nesting_lessthans_endtags")
-    ->DenseRange(0, 5)
+    ->ArgName("ampersands_title_items_nesting_lessthans_endtags_names")
+    ->DenseRange(0, 6)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

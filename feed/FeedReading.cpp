@@ -4,17 +4,29 @@
 #include <array>
 #include <cstring>
 
+#include "feed/AtomReader.h"
 #include "feed/CaptionText.h"
+#include "feed/FeedElements.h"
 #include "feed/FeedEncoding.h"
+#include "feed/FormatReader.h"
+#include "feed/HtmlEntityHook.h"
 #include "feed/HtmlText.h"
+#include "feed/ItemLinks.h"
 #include "feed/MarkupRepair.h"
-#include "feed/SaxAttribute.h"
 
 namespace headlines {
 namespace {
 
-constexpr const char* kAtom10Namespace = "http://www.w3.org/2005/Atom";
-constexpr const char* kAtom03Namespace = "http://purl.org/atom/ns#";
+using feedelements::Attributes;
+using feedelements::equals;
+using feedelements::Placement;
+using feedelements::Role;
+using feedelements::TextKind;
+using feedelements::Vocabulary;
+using itemlinks::AtomLinkChoice;
+using itemlinks::firstGiven;
+using itemlinks::PendingLink;
+using itemlinks::resolved;
 
 // A field's markup is kept up to this size: far more than a caption shows, and
 // a bound on what one hostile element can cost.
@@ -22,105 +34,6 @@ constexpr qsizetype kMaxFieldSource = 64 * 1024;
 // A source with more faults than this is not worth reading on: each fault
 // costs the parser a formatted message, and a hostile source is made of them.
 constexpr int kMaxFaults = 1000;
-// An end tag is matched against this many of the innermost open elements.
-constexpr std::size_t kEndTagReach = 64;
-
-enum class Format { Rss, Atom };
-
-// Where an element's name comes from: its namespace, or, where a feed uses a
-// prefix without declaring it, the prefix that everyone uses for it.
-enum class Vocabulary { Rss, Atom, DublinCore, Media, Content, Itunes, Xhtml, Other };
-
-// What an element is to the reader.
-enum class Role {
-    Root,
-    Channel,  // RSS <channel>; the Atom <feed> is the root and its own channel
-    Item,     // RSS <item>, Atom <entry>
-    Title,
-    OtherTitle,  // dc:title, media:title: the title of an item without <title>
-    Link,        // RSS <link>, its text
-    AtomLink,    // Atom <link>, in Atom feeds and in RSS ones: its attributes
-    Guid,
-    StandIn,      // text that stands in for a missing title: a description, a content
-    MediaGroup,   // media:group, media:content, which hold a media:title
-    InsideField,  // an element inside a title or description
-    Skipped,      // an element that is read no further, and what it holds
-};
-
-// The other titles of an item, in the order they stand in for <title>.
-enum OtherTitle { kDublinCoreTitle, kMediaTitle, kOtherTitleCount };
-
-// The texts that stand in for a missing title, in the order they are tried.
-enum StandIn {
-    kDescription,     // RSS <description>
-    kContentEncoded,  // content:encoded, <fullitem>
-    kBody,            // xhtml:body, <body>
-    kSummary,         // Atom <summary>
-    kContent,         // Atom <content>
-    kItunesSummary,
-    kStandInCount
-};
-
-enum class TextKind { Plain, Html, Xhtml };
-
-bool equals(const xmlChar* a, const char* b) {
-    return a && std::strcmp(reinterpret_cast<const char*>(a), b) == 0;
-}
-
-// RSS elements have no namespace, except in RSS 0.90 and 1.0 (and a few RSS
-// 2.0 feeds that give themselves one).
-bool isRssNamespace(const xmlChar* ns) {
-    return !ns || *ns == 0 || equals(ns, "http://purl.org/rss/1.0/") ||
-           equals(ns, "http://my.netscape.com/rdf/simple/0.9/") ||
-           equals(ns, "http://backend.userland.com/rss2");
-}
-
-bool equalsEither(const xmlChar* a, const char* b, const char* c) {
-    return equals(a, b) || equals(a, c);
-}
-
-Vocabulary vocabularyOfNamespace(const xmlChar* ns) {
-    if (isRssNamespace(ns))
-        return Vocabulary::Rss;
-    if (equalsEither(ns, kAtom10Namespace, kAtom03Namespace))
-        return Vocabulary::Atom;
-    if (equalsEither(ns, "http://purl.org/dc/elements/1.1/", "http://purl.org/dc/elements/1.0/"))
-        return Vocabulary::DublinCore;
-    if (equalsEither(ns, "http://search.yahoo.com/mrss/", "http://search.yahoo.com/mrss"))
-        return Vocabulary::Media;
-    if (equals(ns, "http://purl.org/rss/1.0/modules/content/"))
-        return Vocabulary::Content;
-    if (ns &&
-        QByteArrayView(reinterpret_cast<const char*>(ns))
-                .compare("http://www.itunes.com/dtds/podcast-1.0.dtd", Qt::CaseInsensitive) == 0)
-        return Vocabulary::Itunes;
-    if (equals(ns, "http://www.w3.org/1999/xhtml"))
-        return Vocabulary::Xhtml;
-    return Vocabulary::Other;
-}
-
-Vocabulary vocabularyOfPrefix(const xmlChar* prefix) {
-    static constexpr std::pair<const char*, Vocabulary> kUsual[] = {
-        {"atom", Vocabulary::Atom},     {"dc", Vocabulary::DublinCore},
-        {"media", Vocabulary::Media},   {"content", Vocabulary::Content},
-        {"itunes", Vocabulary::Itunes}, {"xhtml", Vocabulary::Xhtml}};
-    for (const auto& [name, vocabulary] : kUsual)
-        if (equals(prefix, name))
-            return vocabulary;
-    return Vocabulary::Other;
-}
-
-Vocabulary vocabularyOf(const xmlChar* ns, const xmlChar* prefix) {
-    if (prefix && (!ns || *ns == 0))
-        return vocabularyOfPrefix(prefix);
-    return vocabularyOfNamespace(ns);
-}
-
-bool isHtmlType(const QString& type) {
-    const QStringView media = QStringView(type).left(type.indexOf(u';')).trimmed();
-    return media.isEmpty() || media.compare(u"text/html", Qt::CaseInsensitive) == 0 ||
-           media.compare(u"application/xhtml+xml", Qt::CaseInsensitive) == 0;
-}
 
 // Whether HTML text holds a tag or a character reference.
 bool mayHoldMarkup(const QByteArray& html) {
@@ -132,25 +45,6 @@ bool mayHoldMarkup(const QByteArray& html) {
             return true;
     }
     return false;
-}
-
-bool startsWithWebScheme(const QString& address) {
-    // By hand: Qt's case-blind comparison costs more than the rest of a link.
-    constexpr char16_t kHttps[] = u"https://";
-    qsizetype i = 0;
-    for (; i < 8 && i < address.size(); ++i) {
-        const char16_t c = address[i].unicode();
-        const char16_t lower = (c >= u'A' && c <= u'Z') ? char16_t(c + 0x20) : c;
-        if (lower != kHttps[i])
-            break;
-    }
-    // "http" then "://" directly, or "https://".
-    return i == 8 || (i == 4 && address.size() >= 7 && QStringView(address).sliced(4, 3) == u"://");
-}
-
-bool isWebScheme(const QString& scheme) {
-    return scheme.compare(u"http", Qt::CaseInsensitive) == 0 ||
-           scheme.compare(u"https", Qt::CaseInsensitive) == 0;
 }
 
 struct Field {
@@ -168,29 +62,11 @@ struct Frame {
     std::size_t anchor = 0;
 };
 
-struct PendingLink {
-    QString address;
-    QUrl base;
-};
-
-// An Atom link: the first of HTML type wins, else the first of any.
-struct AtomLinkChoice {
-    std::optional<PendingLink> link;
-    bool isHtml = false;
-
-    void offer(PendingLink offered, bool html) {
-        if (link && (isHtml || !html))
-            return;
-        link = std::move(offered);
-        isHtml = html;
-    }
-};
-
 struct PendingItem {
     std::optional<QString> title;
     // Read only when the item has no title: most never are.
-    std::array<std::optional<Field>, kOtherTitleCount> otherTitles;
-    std::array<std::optional<Field>, kStandInCount> standIns;
+    std::array<std::optional<Field>, feedelements::kOtherTitleCount> otherTitles;
+    std::array<std::optional<Field>, feedelements::kStandInCount> standIns;
     std::optional<PendingLink> link;
     AtomLinkChoice atomLink;
     std::optional<PendingLink> guid;
@@ -201,37 +77,6 @@ struct PendingItem {
 struct FinishedItem {
     QString caption;
     std::optional<PendingLink> link;
-};
-
-// The first of the links that has an address.
-std::optional<PendingLink> firstGiven(std::initializer_list<std::optional<PendingLink>*> links) {
-    for (std::optional<PendingLink>* link : links)
-        if (*link && !(*link)->address.isEmpty())
-            return std::move(*link);
-    return std::nullopt;
-}
-
-struct Attributes {
-    const xmlChar** values;  // five pointers each: name, prefix, namespace, value, value end
-    int count;
-
-    QString value(const char* name, const xmlChar* ns = nullptr) const {
-        for (int i = 0; i < count; ++i) {
-            const xmlChar** attribute = values + 5 * i;
-            if (!equals(attribute[0], name))
-                continue;
-            if (ns ? !equals(attribute[2], reinterpret_cast<const char*>(ns))
-                   : attribute[2] != nullptr)
-                continue;
-            return saxattribute::value(attribute);
-        }
-        return {};
-    }
-};
-
-struct Placement {
-    Role role;
-    int slot = 0;
 };
 
 class Reader {
@@ -247,14 +92,23 @@ public:
 private:
     static void onStart(void* self, const xmlChar* name, const xmlChar* prefix, const xmlChar* ns,
                         int, const xmlChar**, int count, int, const xmlChar** attributes) {
-        static_cast<Reader*>(self)->startElement(name, vocabularyOf(ns, prefix), ns,
-                                                 Attributes{attributes, count});
+        Reader& reader = *static_cast<Reader*>(self);
+        reader.closeDroppedElements();
+        reader.startElement(name, feedelements::vocabularyOf(ns, prefix), ns,
+                            Attributes{attributes, count});
     }
-    static void onEnd(void* self, const xmlChar* name, const xmlChar*, const xmlChar*) {
-        static_cast<Reader*>(self)->endElementNamed(name);
+    static void onEnd(void* self, const xmlChar*, const xmlChar*, const xmlChar*) {
+        Reader& reader = *static_cast<Reader*>(self);
+        reader.closeDroppedElements();
+        reader.endElement();
     }
     static void onText(void* self, const xmlChar* text, int size) {
         static_cast<Reader*>(self)->addText(reinterpret_cast<const char*>(text), size);
+    }
+    static xmlEntityPtr onEntity(void* self, const xmlChar* name) {
+        Reader& reader = *static_cast<Reader*>(self);
+        return reader.m_entities.entity(name,
+                                        reader.m_parser->instate == XML_PARSER_ATTRIBUTE_VALUE);
     }
     static void onFault(void* self, xmlErrorPtr fault) {
         static_cast<Reader*>(self)->countFault(*fault);
@@ -264,26 +118,23 @@ private:
                       const Attributes& attributes);
     std::optional<Placement> placementOf(const Frame* parent, const xmlChar* name,
                                          Vocabulary vocabulary) const;
-    std::optional<Placement> itemFieldOf(const xmlChar* name, Vocabulary vocabulary) const;
     void enterField(Frame& frame, Role container, Vocabulary vocabulary,
                     const Attributes& attributes);
-    void endElementNamed(const xmlChar* name);
+    void closeDroppedElements();
     void endElement();
     void addText(const char* text, qsizetype size);
     void countFault(const xmlError& fault);
-    static std::optional<TextKind> atomTextKind(const Attributes& attributes);
     void addAtomLink(const Attributes& attributes, const QUrl& base, Role container);
     void finishField(Frame& frame);
     QString textOf(const Field& field);
     void finishItem();
-    QString resolved(const std::optional<PendingLink>& link, const QString& channelLink) const;
 
     xmlParserCtxtPtr m_parser = nullptr;
     QUrl m_feedAddress;
     Markup m_markup;
     bool m_malformed = false;
     int m_faults = 0;
-    std::optional<Format> m_format;
+    const FormatReader* m_format = nullptr;
     bool m_notAFeed = false;
     std::vector<Frame> m_frames;
     // The field being read; its frame says where the text it becomes goes.
@@ -294,6 +145,7 @@ private:
     std::optional<PendingItem> m_item;
     std::vector<FinishedItem> m_items;
     HtmlText m_html;
+    HtmlEntityHook m_entities;
 };
 
 void Reader::countFault(const xmlError& fault) {
@@ -309,59 +161,10 @@ void Reader::countFault(const xmlError& fault) {
         xmlStopParser(m_parser);
 }
 
-// The fields of an item, by name and vocabulary.
-std::optional<Placement> Reader::itemFieldOf(const xmlChar* name, Vocabulary vocabulary) const {
-    switch (vocabulary) {
-        case Vocabulary::Rss:
-            if (*m_format != Format::Rss)
-                return std::nullopt;
-            if (equals(name, "description"))
-                return Placement{Role::StandIn, kDescription};
-            if (equals(name, "guid"))
-                return Placement{Role::Guid};
-            if (equals(name, "fullitem"))
-                return Placement{Role::StandIn, kContentEncoded};
-            if (equals(name, "body"))
-                return Placement{Role::StandIn, kBody};
-            return std::nullopt;
-        case Vocabulary::Atom:
-            if (equals(name, "summary"))
-                return Placement{Role::StandIn, kSummary};
-            if (equals(name, "content"))
-                return Placement{Role::StandIn, kContent};
-            return std::nullopt;
-        case Vocabulary::DublinCore:
-            if (equals(name, "title"))
-                return Placement{Role::OtherTitle, kDublinCoreTitle};
-            return std::nullopt;
-        case Vocabulary::Media:
-            if (equals(name, "title"))
-                return Placement{Role::OtherTitle, kMediaTitle};
-            if (equals(name, "group") || equals(name, "content"))
-                return Placement{Role::MediaGroup};
-            return std::nullopt;
-        case Vocabulary::Content:
-            if (equals(name, "encoded"))
-                return Placement{Role::StandIn, kContentEncoded};
-            return std::nullopt;
-        case Vocabulary::Itunes:
-            if (equals(name, "summary"))
-                return Placement{Role::StandIn, kItunesSummary};
-            return std::nullopt;
-        case Vocabulary::Xhtml:
-            if (equals(name, "body"))
-                return Placement{Role::StandIn, kBody};
-            return std::nullopt;
-        case Vocabulary::Other:
-            break;
-    }
-    return std::nullopt;
-}
-
 std::optional<Placement> Reader::placementOf(const Frame* parent, const xmlChar* name,
                                              Vocabulary vocabulary) const {
     if (!parent)
-        return Placement{Role::Root};
+        return Placement{m_format->rootRole()};
     switch (parent->role) {
         case Role::Title:
         case Role::OtherTitle:
@@ -372,82 +175,33 @@ std::optional<Placement> Reader::placementOf(const Frame* parent, const xmlChar*
             return Placement{Role::InsideField};
         case Role::MediaGroup:
             if (vocabulary == Vocabulary::Media && equals(name, "title"))
-                return Placement{Role::OtherTitle, kMediaTitle};
+                return Placement{Role::OtherTitle, feedelements::kMediaTitle};
             if (vocabulary == Vocabulary::Media && equals(name, "content"))
                 return Placement{Role::MediaGroup};
             return std::nullopt;
         case Role::Root:
         case Role::Channel:
         case Role::Item:
-            break;
+            return m_format->placementOf(parent->role, name, vocabulary);
         default:
             return std::nullopt;
     }
-    const bool inItem = parent->role == Role::Item;
-    if (*m_format == Format::Rss) {
-        if (vocabulary == Vocabulary::Atom && equals(name, "link") && parent->role != Role::Root)
-            return Placement{Role::AtomLink};
-        if (vocabulary != Vocabulary::Rss)
-            return inItem ? itemFieldOf(name, vocabulary) : std::nullopt;
-        // RSS 2.0 items are children of the channel, RSS 1.0 items its siblings.
-        if (equals(name, "item"))
-            return Placement{Role::Item};
-        if (parent->role == Role::Root) {
-            if (equals(name, "channel"))
-                return Placement{Role::Channel};
-            return std::nullopt;
-        }
-        if (equals(name, "title"))
-            return Placement{Role::Title};
-        if (equals(name, "link"))
-            return Placement{Role::Link};
-        return inItem ? itemFieldOf(name, vocabulary) : std::nullopt;
-    }
-    if (vocabulary == Vocabulary::Atom) {
-        if (equals(name, "entry") && parent->role == Role::Root)
-            return Placement{Role::Item};
-        if (equals(name, "title"))
-            return Placement{Role::Title};
-        if (equals(name, "link"))
-            return Placement{Role::AtomLink};
-    }
-    return inItem ? itemFieldOf(name, vocabulary) : std::nullopt;
-}
-
-// Atom 1.0 says "text", "html" or "xhtml"; Atom 0.3 gives a media type and a mode.
-std::optional<TextKind> Reader::atomTextKind(const Attributes& attributes) {
-    const QString type = attributes.value("type").trimmed().toLower();
-    const QString mode = attributes.value("mode").trimmed().toLower();
-    if (mode == u"base64" || !attributes.value("src").isEmpty())
-        return std::nullopt;
-    if (type.isEmpty() || type == u"text" || type == u"text/plain")
-        return TextKind::Plain;
-    if (type == u"html" || type == u"text/html")
-        return mode == u"xml" ? TextKind::Xhtml : TextKind::Html;
-    if (type == u"xhtml" || type == u"application/xhtml+xml")
-        return TextKind::Xhtml;
-    return std::nullopt;
 }
 
 void Reader::addAtomLink(const Attributes& attributes, const QUrl& base, Role container) {
-    const QString rel = attributes.value("rel").trimmed();
-    if (!rel.isEmpty() && rel != u"alternate" &&
-        rel != u"http://www.iana.org/assignments/relation/alternate")
+    if (!atomreader::isAlternateLink(attributes))
         return;
     AtomLinkChoice& target = container == Role::Item ? m_item->atomLink : m_channelAtomLink;
     target.offer(PendingLink{attributes.value("href").trimmed(), base},
-                 isHtmlType(attributes.value("type")));
+                 atomreader::isHtmlType(attributes.value("type")));
 }
 
 void Reader::startElement(const xmlChar* name, Vocabulary vocabulary, const xmlChar* ns,
                           const Attributes& attributes) {
     Frame* parent = m_frames.empty() ? nullptr : &m_frames.back();
     if (!parent) {
-        if (equals(name, "rss") || equals(name, "RDF") || equals(name, "rdf")) {
-            m_format = Format::Rss;
-        } else if (equals(name, "feed") && vocabulary == Vocabulary::Atom && ns) {
-            m_format = Format::Atom;
-        } else {
+        m_format = formatReaderOf(name, vocabulary, ns);
+        if (!m_format) {
             m_notAFeed = true;
             xmlStopParser(m_parser);
             return;
@@ -486,8 +240,7 @@ void Reader::startElement(const xmlChar* name, Vocabulary vocabulary, const xmlC
             m_item.emplace();
             break;
         case Role::AtomLink:
-            if ((container == Role::Item && m_item) || container == Role::Channel ||
-                (container == Role::Root && *m_format == Format::Atom))
+            if ((container == Role::Item && m_item) || container == Role::Channel)
                 addAtomLink(attributes, frame.base, container);
             break;
         case Role::Title:
@@ -521,8 +274,7 @@ void Reader::enterField(Frame& frame, Role container, Vocabulary vocabulary,
     // An item's fields after an item nested in it (a broken feed) belong to none.
     const bool inItem =
         (container == Role::Item || container == Role::MediaGroup) && m_item.has_value();
-    const bool inChannel =
-        container == Role::Channel || (*m_format == Format::Atom && container == Role::Root);
+    const bool inChannel = container == Role::Channel;
     if (!inItem && !inChannel)
         return;
     TextKind kind = TextKind::Plain;
@@ -530,7 +282,7 @@ void Reader::enterField(Frame& frame, Role container, Vocabulary vocabulary,
         case Role::Title: {
             // RSS titles are HTML in practice, whatever RSS says.
             const std::optional<TextKind> given =
-                vocabulary == Vocabulary::Atom ? atomTextKind(attributes) : TextKind::Html;
+                vocabulary == Vocabulary::Atom ? atomreader::textKind(attributes) : TextKind::Html;
             if (!given)
                 return;
             kind = *given;
@@ -548,13 +300,14 @@ void Reader::enterField(Frame& frame, Role container, Vocabulary vocabulary,
             if (raw)
                 return;
             if (vocabulary == Vocabulary::Atom) {
-                const std::optional<TextKind> given = atomTextKind(attributes);
+                const std::optional<TextKind> given = atomreader::textKind(attributes);
                 if (!given)
                     return;
                 kind = *given;
             } else {
-                kind = frame.slot == kBody && frame.role == Role::StandIn ? TextKind::Xhtml
-                                                                          : TextKind::Html;
+                kind = frame.slot == feedelements::kBody && frame.role == Role::StandIn
+                           ? TextKind::Xhtml
+                           : TextKind::Html;
             }
             break;
         }
@@ -592,20 +345,16 @@ void Reader::addText(const char* value, qsizetype size) {
     }
 }
 
-// The parser ends its innermost open element. Where it dropped a start tag it
-// could not finish without ending it, the reader's elements go deeper than
-// the parser's: those above the one that ends are ended with it.
-void Reader::endElementNamed(const xmlChar* name) {
-    const std::size_t reach = std::min(m_frames.size(), kEndTagReach);
-    for (std::size_t i = m_frames.size(); i > m_frames.size() - reach; --i) {
-        const xmlChar* open = m_frames[i - 1].name;
-        if (open == name || equals(open, reinterpret_cast<const char*>(name))) {
-            while (m_frames.size() >= i)
-                endElement();
-            return;
-        }
-    }
-    endElement();
+// Where the parser dropped a start tag that it could not finish, it leaves
+// the element without ending it: the reader's elements then go deeper than
+// the parser's. The parser's depth counts its open elements, the one that
+// ends included when an element ends (libxml2 pushes a name after the start
+// callback and pops it after the end callback), so the reader follows the
+// parser's own record instead of matching names itself.
+void Reader::closeDroppedElements() {
+    const std::size_t depth = std::size_t(std::max(m_parser->nameNr, 0));
+    while (m_frames.size() > depth)
+        endElement();
 }
 
 void Reader::endElement() {
@@ -692,22 +441,6 @@ void Reader::finishItem() {
     m_item.reset();
 }
 
-QString Reader::resolved(const std::optional<PendingLink>& link, const QString& channelLink) const {
-    if (!link || link->address.isEmpty())
-        return {};
-    if (startsWithWebScheme(link->address))
-        return link->address;
-    const QUrl written(link->address);
-    if (!written.isRelative())
-        return isWebScheme(written.scheme()) ? link->address : QString();
-    QUrl base = link->base;
-    if (base.isEmpty())
-        base = QUrl(channelLink);
-    const QUrl absolute = base.resolved(written);
-    return isWebScheme(absolute.scheme()) && !absolute.isRelative() ? absolute.toString()
-                                                                    : QString();
-}
-
 // The markup handed to the parser piece by piece, as a file would be: a
 // parser made on memory first copies all of it, and a large feed then costs
 // the time to touch that much fresh memory.
@@ -740,9 +473,14 @@ std::optional<FeedHeadlines> Reader::read(QByteArrayView markup) {
     sax.cdataBlock = onText;
     sax.ignorableWhitespace = onText;
     sax.serror = onFault;
+    // Only as the feed is written: in recovery mode, once it has met a fault,
+    // libxml2 drops every named reference, and the mended markup holds none.
+    if (m_markup == Markup::AsWritten)
+        sax.getEntity = onEntity;
     m_parser->userData = this;
-    // No network and no entity handling, so that a feed cannot make the
-    // parser fetch or expand anything; the text is UTF-8 by now, whatever its
+    // No network and no entity substitution, so that a feed cannot make the
+    // parser fetch or expand anything of its own (the only entities known are
+    // the fixed HTML names above); the text is UTF-8 by now, whatever its
     // declaration says. Mended markup is read in recovery mode, so that a
     // broken feed still shows what it holds.
     int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
@@ -762,7 +500,7 @@ std::optional<FeedHeadlines> Reader::read(QByteArrayView markup) {
     if (m_malformed)
         return std::nullopt;
 
-    result.isFeed = m_format.has_value() && !m_notAFeed;
+    result.isFeed = m_format && !m_notAFeed;
     result.channelTitle = m_channelTitle;
     result.channelLink = resolved(firstGiven({&m_channelLink, &m_channelAtomLink.link}), QString());
     result.items.reserve(m_items.size());

@@ -8,12 +8,10 @@
 // handler: five pointers (name, prefix, namespace, value, value end).
 namespace saxattribute {
 
-inline QString value(const xmlChar** attribute) {
-    const auto* begin = reinterpret_cast<const char*>(attribute[3]);
-    // Without entity substitution libxml2 hands an "&" on as "&#38;", its
-    // one reference left in attribute values.
-    return QString::fromUtf8(begin, reinterpret_cast<const char*>(attribute[4]) - begin)
-        .replace(QStringLiteral("&#38;"), QStringLiteral("&"));
-}
+// The attribute's value. Without entity substitution libxml2 leaves two kinds
+// of reference in it: an "&" as "&#38;", and a reference to an entity that a
+// getEntity hook gave (an HTML name such as "&eacute;") as written; both are
+// read here, in one pass, so that an "&" that was escaped stays text.
+QString value(const xmlChar** attribute);
 
 }  // namespace saxattribute

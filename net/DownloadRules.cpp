@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "platform/WebAddress.h"
+
 namespace download {
 namespace {
 
@@ -14,12 +16,9 @@ qint64 bodyAsSent(const TransferEnd& end) {
 }  // namespace
 
 Scheme schemeOf(const QString& url) {
-    const QString start = url.left(8).toLower();
-    if (start.startsWith(QLatin1String("http://")) || start.startsWith(QLatin1String("https://")))
-        return Scheme::Http;
-    if (start.startsWith(QLatin1String("ftp://")))
-        return Scheme::Ftp;
-    return Scheme::None;
+    if (!webaddress::startsAsTransferAddress(url))
+        return Scheme::None;
+    return webaddress::schemeOf(url).scheme == webaddress::Scheme::Ftp ? Scheme::Ftp : Scheme::Http;
 }
 
 std::optional<qint64> contentLengthHeader(QByteArrayView line) {

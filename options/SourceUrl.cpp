@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "platform/ProfileText.h"
+#include "platform/WebAddress.h"
 
 namespace sourceurl {
 
@@ -12,10 +13,7 @@ bool isNewsSourceUrl(const QString& url) {
 }
 
 bool isWebFeedAddress(const QString& url) {
-    const QUrl address(url, QUrl::StrictMode);
-    const QString scheme = address.scheme();
-    return address.isValid() && (scheme == u"http" || scheme == u"https") &&
-           !address.host().isEmpty() &&
+    return webaddress::isWebAddress(url) &&
            std::size_t(url.toUtf8().size()) <= profile::kMaxValueLength;
 }
 

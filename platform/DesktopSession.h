@@ -7,4 +7,8 @@ namespace desktopsession {
 
 bool available();
 
+// Asks Qt, before the application object is made, for the window system that
+// the program's platform code speaks to, unless the user chose one.
+void chooseWindowSystem();
+
 }  // namespace desktopsession

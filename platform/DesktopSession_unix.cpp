@@ -21,4 +21,12 @@ bool available() {
     return false;
 }
 
+void chooseWindowSystem() {
+    // The windows place and stack themselves through X11; under Wayland they
+    // run on XWayland, and the strip is a layer of the desktop where the
+    // compositor offers one (see LayerStrip).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
 }  // namespace desktopsession

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPoint>
 #include <QPointF>
 #include <QSize>
 #include <functional>
@@ -43,10 +44,13 @@ signals:
     // The compositor gave the strip another size or scale; a frame follows.
     void resized(QSize size);
     // Pointer events over the strip, in its own pixels.
+    void pointerEntered(QPointF position);
     void pointerMoved(QPointF position);
     void pointerLeft();
     void buttonPressed(QPointF position, Qt::MouseButton button);
     void buttonReleased(QPointF position, Qt::MouseButton button);
+    // `angleDelta` in eighths of a degree, as QWheelEvent gives it.
+    void wheelTurned(QPointF position, QPoint angleDelta);
 
 public:
     struct Connection;

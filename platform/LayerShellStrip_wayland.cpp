@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -167,7 +168,7 @@ void pointerEnter(void* data, wl_pointer*, std::uint32_t serial, wl_surface* sur
     c.pointerInside = true;
     c.pointerAt = QPointF(wl_fixed_to_double(x), wl_fixed_to_double(y));
     c.setCursor(serial);
-    c.tell(&LayerShellStrip::pointerMoved, c.pointerAt);
+    c.tell(&LayerShellStrip::pointerEntered, c.pointerAt);
 }
 void pointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {
     Connection& c = of(data);
@@ -194,7 +195,16 @@ void pointerButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::u
     else
         c.tell(&LayerShellStrip::buttonReleased, c.pointerAt, which);
 }
-void pointerAxis(void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {}
+void pointerAxis(void* data, wl_pointer*, std::uint32_t, std::uint32_t axis, wl_fixed_t value) {
+    Connection& c = of(data);
+    if (!c.pointerInside)
+        return;
+    // A notch of a wheel is 10 surface pixels here and 120 eighths of a
+    // degree in Qt, which counts a turn away from the user as positive.
+    const int delta = -int(std::lround(wl_fixed_to_double(value) * 12));
+    c.tell(&LayerShellStrip::wheelTurned, c.pointerAt,
+           axis == WL_POINTER_AXIS_HORIZONTAL_SCROLL ? QPoint(delta, 0) : QPoint(0, delta));
+}
 void pointerFrame(void*, wl_pointer*) {}
 void pointerAxisSource(void*, wl_pointer*, std::uint32_t) {}
 void pointerAxisStop(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}

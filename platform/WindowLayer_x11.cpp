@@ -13,6 +13,7 @@
 #include <functional>
 #include <span>
 
+#include "platform/DockedStripFlags.h"
 #include "platform/WindowLayer.h"
 #include "platform/WorkArea.h"
 #include "platform/X11.h"
@@ -156,9 +157,7 @@ void setStackingFlags(QWidget* window, bool above, bool below) {
 namespace windowlayer {
 
 void makeDockedStrip(QWidget* window) {
-    window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
-                           Qt::NoDropShadowWindowHint);
-    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    setDockedStripFlags(window);
     // Like the task bar, the strip stays when the user turns to another desktop.
     if (onX11())
         window->installEventFilter(new SkipTaskbarOnShow(window, true));

@@ -14,7 +14,8 @@ packages=(
     # the font the windows ask for, and a real desktop for the end-to-end tests
     fonts-crosextra-carlito xvfb openbox tint2 xdotool x11-utils x11-xserver-utils wmctrl imagemagick xdg-utils procps
     # a headless Wayland desktop for the layer tests: sway, its screenshots, XWayland for the other windows
-    sway grim xwayland
+    # and its input devices
+    sway grim xwayland xinput
     # the Debian package and the checks of its desktop files
     dpkg-dev file desktop-file-utils appstream
     # the update tests run the program in a network namespace of its own

@@ -2,7 +2,9 @@
 # Builds Feedlark and runs every test twice: in an optimised build with GCC
 # and the end-to-end tests on a virtual desktop, and in a build with Clang,
 # AddressSanitizer and UndefinedBehaviorSanitizer. A compiler warning fails
-# either build. Then builds the fuzz targets and runs each on its seeds.
+# either build. After the GCC build it compiles the program once more with
+# the stand-ins for a system without X11 (FEEDLARK_PLATFORM=none). Then builds
+# the fuzz targets and runs each on its seeds.
 #
 # Prints a line with its time as each stage ends and the total at the end; a
 # failing stage ends the run and is named on the last line.
@@ -47,6 +49,15 @@ begin "GCC build"
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=g++ -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$root/build/test" -j "$jobs"
+end
+
+# Every platform facility with its stand-in in place of X11 and Wayland:
+# compiled only, to prove that nothing reaches past the platform's seams.
+begin "build without a window system"
+cmake -S "$root" -B "$root/build/none" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=g++ -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DFEEDLARK_PLATFORM=none \
+    -DFEEDLARK_BUILD_TESTS=OFF -DFEEDLARK_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$root/build/none" -j "$jobs" --target Feedlark feedlark_gui
 end
 
 # The unit and widget tests are everything but the end-to-end tests, so that

@@ -22,7 +22,11 @@ std::unique_ptr<QObject> showUpdateSplash(versioncheck::UpdateKind kind) {
 
 }  // namespace
 
-void checkForUpdateAtStart(const Settings& settings, const QString& programFolder) {
+std::unique_ptr<MakeSure> checkForUpdateAtStart(const Settings& settings,
+                                                const QString& programFolder) {
     settings.write(keys::Version, buildsettings::kProgramVersion);
-    MakeSure(settings, programFolder, UpdateSource::builtIn(), showUpdateSplash);
+    auto check = std::make_unique<MakeSure>(settings, programFolder, UpdateSource::builtIn(),
+                                            showUpdateSplash);
+    check->start();
+    return check;
 }

@@ -4,6 +4,8 @@
 
 #include "tests/support/QtPrinting.h"
 
+#include <QSignalSpy>
+
 #include "app/HeadlineChain.h"
 
 namespace {
@@ -23,7 +25,7 @@ HeadlineChain::Built chainOf(const QString& prefix, int count) {
 
 void placeAt(HeadlineChain& chain, const std::vector<float>& lefts) {
     for (std::size_t i = 0; i < lefts.size(); ++i)
-        chain.extents()[i].left = lefts[i];
+        chain.setLeft(int(i), lefts[i]);
 }
 
 std::vector<QString> captions(const HeadlineChain& chain) {
@@ -93,6 +95,25 @@ TEST(ChainTakeover, LabelZeroEntersFromTheRight) {
     for (const auto& c : cases)
         EXPECT_EQ(chaintakeover::labelZeroEntered(c.before, c.after, 15000), c.entered)
             << c.before << " -> " << c.after;
+}
+
+TEST(HeadlineChain, AnnouncesEveryChange) {
+    HeadlineChain chain;
+    QSignalSpy changed(&chain, &HeadlineChain::changed);
+    QSignalSpy recoloured(&chain, &HeadlineChain::recoloured);
+    chain.replace(chainOf("a", 3), 0);
+    chain.ticks(2, kFive, kStripWidth);
+    chain.setLeft(1, 100);
+    chain.hover(2, 0, 255);
+    chain.hover(2, 0, 255);  // no change, nothing said
+    chain.colourAll(0);
+    ASSERT_EQ(changed.count(), 3);
+    EXPECT_EQ(changed[0][0].value<HeadlineChain::Change>(), HeadlineChain::Change::Replaced);
+    EXPECT_EQ(changed[1][0].value<HeadlineChain::Change>(), HeadlineChain::Change::None);
+    EXPECT_EQ(changed[2][0].value<HeadlineChain::Change>(), HeadlineChain::Change::None);
+    ASSERT_EQ(recoloured.count(), 2);
+    EXPECT_EQ(recoloured[0][0].toInt(), 2);
+    EXPECT_EQ(recoloured[1][0].toInt(), 2);
 }
 
 TEST(ChainTakeover, NewChainStartsAtLabelZeroAndTheHeadlinesInViewRunOut) {

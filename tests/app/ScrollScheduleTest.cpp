@@ -63,7 +63,7 @@ TEST_F(ScrollSchedule, MovesThePixelsAndPaintsOnlyWhatCameIntoView) {
     window.scrollTimer().stop();  // the test runs the ticks itself
     // Label 1 starts in view; at speed 5, three ticks are one pixel.
     for (int i = 0; i < strip()->labelCount(); ++i)
-        strip()->setLabelLeft(i, leftOf(i) - float(strip()->width() * 15 / 2));
+        window.chain().setLeft(i, leftOf(i) - float(strip()->width() * 15 / 2));
     QCoreApplication::processEvents();
     expectPixelsMatchAFreshPaint();
 
@@ -89,7 +89,7 @@ TEST_F(ScrollSchedule, MovesThePixelsAndPaintsOnlyWhatCameIntoView) {
 
     // Labels that move apart paint the whole strip.
     paints.areas.clear();
-    strip()->setLabelLeft(0, leftOf(0) + 600);
+    window.chain().setLeft(0, leftOf(0) + 600);
     QCoreApplication::processEvents();
     ASSERT_FALSE(paints.areas.isEmpty());
     EXPECT_EQ(paints.areas.last(), strip()->rect());

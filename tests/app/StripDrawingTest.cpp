@@ -40,7 +40,7 @@ protected:
         window.scrollTimer().stop();  // the tests run the ticks themselves
         // Label 1 in view, far enough from the left edge to scroll a while.
         for (int i = 0; i < strip()->labelCount(); ++i)
-            strip()->setLabelLeft(i, leftOf(i) - float(strip()->width() * 15 / 2));
+            window.chain().setLeft(i, leftOf(i) - float(strip()->width() * 15 / 2));
         QCoreApplication::processEvents();
     }
     HeadlineStrip* strip() { return window.strip(); }
@@ -77,7 +77,7 @@ TEST_F(StripDrawing, ShowsWhatAPaintThroughQtShows) {
     scroll(10);
     expectPixelsMatchAFreshPaint("with a headline under the pointer");
 
-    strip()->setLabelLeft(0, leftOf(0) + 600);
+    window.chain().setLeft(0, leftOf(0) + 600);
     QCoreApplication::processEvents();
     expectPixelsMatchAFreshPaint("after the labels moved apart");
 

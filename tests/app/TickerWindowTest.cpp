@@ -8,9 +8,9 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QTest>
-#include <QToolButton>
 
 #include "app/HeadlineStrip.h"
+#include "app/StripButton.h"
 #include "app/frmmain.h"
 #include "feed/HeadlineCaptions.h"
 #include "platform/ColourValue.h"
@@ -48,7 +48,7 @@ protected:
     void lineUpLabels() {
         float left = 0;
         for (int i = 0; i < strip()->labelCount(); ++i) {
-            strip()->setLabelLeft(i, left);
+            window.chain().setLeft(i, left);
             left += strip()->extent(i).width + 360;
         }
         QCoreApplication::processEvents();

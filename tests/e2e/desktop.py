@@ -70,6 +70,15 @@ def wait_until(check, timeout=10.0, interval=0.05):
         time.sleep(interval)
 
 
+def read_log(folder, name):
+    """What a program whose output goes to NAME.log in `folder` has printed so far."""
+    path = os.path.join(folder, name + ".log")
+    if not os.path.exists(path):
+        return ""
+    with open(path, errors="replace") as log:
+        return log.read()
+
+
 def is_dark(pixel):
     """A pixel of headline text: the letters are drawn black on the lighter strip."""
     return sum(pixel) < 150
@@ -237,11 +246,7 @@ class Desktop:
 
     def log(self, name="program"):
         """What a program started with `start_program(..., name)` has printed so far."""
-        path = os.path.join(self.folder, name + ".log")
-        if not os.path.exists(path):
-            return ""
-        with open(path, errors="replace") as log:
-            return log.read()
+        return read_log(self.folder, name)
 
     # -- what the user sees ----------------------------------------------------
 

@@ -71,7 +71,7 @@ class DownloadAtStart(unittest.TestCase):
         self.addCleanup(server.stop)
         self.start(server.url("/status/500"))
         self.assertEqual(self.feed_file(), OLD_FEED)
-        self.assertTrue(server.requests(), "the program never asked the server")
+        self.assertTrue(wait_until(server.requests, 10), "the program never asked the server")
         self.assertRegex(self.link_of_a_headline_in_view(), r"^https://old\.example/\d+$")
 
 

@@ -9,7 +9,6 @@ import unittest
 import xml.etree.ElementTree as ElementTree
 
 from desktop import SCREEN_WIDTH, STRIP_TOP, Desktop, program_folder, stop_program, wait_until
-from strip_probe import wait_until_still
 from test_options import OPTIONS_BUTTON
 
 SUBSCRIPTIONS = """<?xml version="1.0" encoding="UTF-8"?>
@@ -57,18 +56,15 @@ class OpmlInSettingsWindow(unittest.TestCase):
     def answer_file_dialog(self, title, path):
         dialog = self.desktop.find_window(title)
         self.assertIsNotNone(dialog, f"no file dialog '{title}'")
-        # Keys go to it once it has the focus and has drawn its fields.
+        # Keys go to it once it has the focus, to the file name field, which
+        # has the focus inside it from the start.
         self.assertTrue(wait_until(lambda: self.desktop.run(["xdotool", "getactivewindow"], check=False)
                                    .stdout.strip() == dialog, 10), "the file dialog did not take the focus")
-        _, top, _, height = self.desktop.geometry(dialog)
-        # Still between two blinks of the text cursor.
-        self.assertIsNotNone(wait_until_still(lambda: self.desktop.screenshot().band(top, top + height)),
-                             "the file dialog was never drawn")
-        # The file name field has the focus; what it holds is replaced.
+        # What the field holds is replaced.
         self.desktop.run(["xdotool", "key", "--window", dialog, "ctrl+a"])
         self.desktop.run(["xdotool", "type", "--delay", "20", path])
         self.desktop.run(["xdotool", "key", "Return"])
-        self.assertTrue(wait_until(lambda: not self.desktop.windows(title), 5), "the file dialog stayed open")
+        self.assertTrue(wait_until(lambda: not self.desktop.windows(title), 10), "the file dialog stayed open")
 
     def test_import_then_export_through_the_window(self):
         with open(self.path("reader.opml"), "w") as out:

@@ -20,7 +20,7 @@ import tempfile
 import time
 import unittest
 
-from desktop import Desktop, SCREEN_HEIGHT, SCREEN_WIDTH, rss, wait_until
+from desktop import Desktop, SCREEN_HEIGHT, SCREEN_WIDTH, STRIP_TOP, is_dark, rss, wait_until
 from scripted_server import SCRIPT as SERVER, logged_requests
 
 UPDATE_PORT = 47391
@@ -29,6 +29,7 @@ NAMESPACE_ADDRESS = "10.77.0.1"
 SOURCE_DIR = os.environ.get("FEEDLARK_SOURCE_DIR", "")
 BUILD_DIR = os.environ.get("FEEDLARK_UPDATE_BUILD_DIR", "")
 SPLASH_SIZE = (303, 153)
+STRIP_COLOUR = (36, 138, 200)
 
 FEED = rss("World News", [(f"Headline {n}", "https://example.com/") for n in range(5)])
 SETUP_PAYLOAD = b'#!/bin/sh\necho "$#" > "$(dirname "$0")/../setup-started"\n'
@@ -307,6 +308,24 @@ class UpdateOnDesktop(unittest.TestCase):
         time.sleep(1)  # what must not happen: a request to the update server within a second
         self.assertEqual(self.requests(), [])
         self.assertEqual(os.listdir(os.path.join(self.app, "updates")), [])
+
+    def test_strip_does_not_wait_for_a_silent_update_server(self):
+        # The headlines run fast, so that the cached ones come into view at once.
+        with open(os.path.join(self.app, "settings.dat"), "a", newline="") as out:
+            out.write("[Settings]\r\nspeed=80\r\n")
+        process = self.start(server_options=["--silent"])
+        started = time.monotonic()  # the program starts as soon as its server listens
+
+        def headlines_shown():
+            row = self.desktop.screenshot().row(STRIP_TOP + 8, 0, SCREEN_WIDTH - 60)
+            return row[0] == STRIP_COLOUR and any(is_dark(pixel) for pixel in row)
+        # The server holds the version request for 30 s; the strip does not wait for it.
+        self.assertTrue(wait_until(headlines_shown, 2 - (time.monotonic() - started)),
+                        "the cached headlines were not on the strip within 2 s")
+        print(f"strip with headlines after {time.monotonic() - started:.2f} s", file=sys.stderr)
+        self.assertEqual(self.strip_pid(0), process.pid)
+        self.assertTrue(wait_until(lambda: self.requests() == ["/Feedlark/ver.dat"], 5), self.requests())
+        self.assertIsNone(process.poll())
 
 
 if __name__ == "__main__":

@@ -146,6 +146,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {"$3295 2bd 1055ft2", "Storm warning issued", "It\u2019s caf\u00e9 time\u2026",
                   "It\u2019s", "ab", "Fish & Chips & more <3 AT&T"},
                  {"", "", "", "", "", ""}},
+        ReadCase{"html_names_in_a_well_formed_feed",
+                 rss("<title>Caf&eacute;&nbsp;News</title>"
+                     "<link>https://c.example/caf&eacute;?a=1&AMP;b=2</link>"
+                     "<item><title>R&amp;D &AMP; fish&nbsp;&LT;3</title>"
+                     "<atom:link xmlns:atom=\"http://www.w3.org/2005/Atom\" "
+                     "href=\"https://c.example/caf&eacute;?a=&AMP;x=&amp;nbsp;\"/></item>"),
+                 "Caf\u00e9 News",
+                 {"R&D & fish <3"},
+                 {"https://c.example/caf\u00e9?a=&x=&nbsp;"},
+                 "https://c.example/caf\u00e9?a=1&b=2"},
         ReadCase{"removed_tags_add_blanks_only_for_blocks",
                  rss("<item><description>&lt;p&gt;Dead &lt;a href=x&gt;Weblog&lt;/a&gt;. "
                      "Hey&lt;/p&gt;&lt;p&gt;two&lt;br&gt;three&lt;/p&gt;</description></item>"),

@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QToolButton>
 
 #include "BuildSettings.h"
 #include "about/frmabout.h"
 #include "app/HeadlineStrip.h"
+#include "app/StripButton.h"
 #include "app/frmmain.h"
 #include "options/PopupMenu.h"
 #include "options/frmoption.h"
@@ -99,7 +99,7 @@ TEST_F(OptionsMenu, OptionsButtonPopsTheMenuUpAtItsAnchor) {
     start("");
     ticker.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&ticker));
-    QToolButton* button = ticker.optionButton();
+    StripButton* button = ticker.optionButton();
     const QPoint anchor = button->mapToGlobal(QPoint(button->width() / 2, 0));
     QWidget* shown = nullptr;
     QRect place;

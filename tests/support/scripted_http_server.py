@@ -36,6 +36,7 @@ apart in the log.
                             [--port N] [--port-file PATH]
                             [--delay-package-body SECONDS]
                             [--publish-version-after-package VERSION]
+                            [--silent]
 
 Listens on --port (by default a free one), prints the port as its first line
 and, with --port-file, writes it into that file once it listens; then serves
@@ -46,7 +47,8 @@ For the update tests, a package is a file N.dat beside ver.dat:
 --delay-package-body holds the body of every package back after its headers,
 so that a test sees the splash; --publish-version-after-package writes VERSION
 into the ver.dat beside a package once its body has been sent, as a publisher
-would once the new version is out.
+would once the new version is out. --silent reads every request and answers
+none, as a server that hangs does.
 """
 
 import argparse
@@ -84,6 +86,7 @@ def parse_options():
     parser.add_argument("--port-file")
     parser.add_argument("--delay-package-body", type=float, default=0.0)
     parser.add_argument("--publish-version-after-package")
+    parser.add_argument("--silent", action="store_true")
     return parser.parse_args()
 
 
@@ -125,7 +128,7 @@ def make_handler(options):
             self.record()
             url = urllib.parse.urlsplit(self.path)
             parts = url.path.strip("/").split("/")
-            kind = parts[0]
+            kind = "stall" if options.silent else parts[0]
             if kind not in SCRIPTED:
                 self.send_file(url.path, slowly=False)
                 return

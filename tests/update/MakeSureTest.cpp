@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <QThread>
 
 #include "platform/ProgramEnd.h"
@@ -21,6 +22,13 @@ namespace {
 // The same package serves both kinds of update; as a setup package it runs.
 const QByteArray kPackage("#!/bin/sh\necho setup > started.new && mv started.new started\n");
 const QByteArray kInstaller("#!/bin/sh\necho installer > started.new && mv started.new started\n");
+
+// Runs the check on the event loop until it is over.
+void runCheck(const TempFolder& folder, const UpdateSource& source) {
+    MakeSure check(folder.settings(), folder.path(), source);
+    check.start();
+    ASSERT_TRUE(QTest::qWaitFor([&check] { return check.isFinished(); }, 60'000));
+}
 
 struct CheckCase {
     const char* name;
@@ -73,7 +81,7 @@ TEST_P(UpdateCheck, FollowsThePublishedVersion) {
     UpdateSource source =
         TestAuthority::instance().source(server.url(QStringLiteral("/Feedlark/")));
     source.packageManaged = c.packageManaged;
-    MakeSure(folder.settings(), folder.path(), source);
+    runCheck(folder, source);
 
     QStringList asked = server.requestedPaths();
     asked.removeDuplicates();  // a download asks twice: for the length, then for the body
@@ -162,7 +170,7 @@ TEST(UpdateCheckServer, NoAnswerMeansNoUpdateAndLeavesTheFolderAsItWas) {
     const QStringList before = everything();
     const QByteArray settingsBefore = folder.read(QStringLiteral("settings.dat"));
     // A port that nothing listens on: the connection is refused at once.
-    MakeSure(folder.settings(), folder.path(),
+    runCheck(folder,
              TestAuthority::instance().source(QStringLiteral("http://127.0.0.1:9/Feedlark/")));
     EXPECT_FALSE(ended);
     // No temporary file of the version download, no package, no version change.

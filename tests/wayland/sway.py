@@ -17,7 +17,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from desktop import CAPTURE_BROWSER, wait_until  # noqa: E402
+from desktop import CAPTURE_BROWSER, read_log, wait_until  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 800
 BAR_HEIGHT = 30
@@ -41,7 +41,7 @@ exec sh -c 'xhost +si:localuser:root && echo "$DISPLAY" > {home}/display'
 
 
 def have_sway():
-    return all(shutil.which(tool) for tool in ("sway", "swaymsg", "grim", "Xwayland", "setpriv", "xhost"))
+    return all(shutil.which(tool) for tool in ("sway", "swaymsg", "grim", "Xwayland", "setpriv", "xhost", "xinput"))
 
 
 class Sway:
@@ -130,11 +130,7 @@ class Sway:
                                     stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
 
     def log(self, name="program"):
-        path = os.path.join(self.folder, name + ".log")
-        if not os.path.exists(path):
-            return ""
-        with open(path, errors="replace") as log:
-            return log.read()
+        return read_log(self.folder, name)
 
     # -- what sway tells ---------------------------------------------------------
 
@@ -219,6 +215,15 @@ class Pointer:
     def __init__(self, sway):
         self.process = subprocess.Popen([os.environ["FEEDLARK_VIRTUAL_POINTER"], str(WIDTH), str(HEIGHT)],
                                         env=sway.env(), stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        # XWayland makes its input device for a new pointer at the pointer's
+        # first motion; an X11 menu opened before that (a click on the strip's
+        # options button) gets no pointer grab and closes at once. A mouse on
+        # a desktop has long moved; this one moves before any test, onto the
+        # bar at the bottom, where its picture stays out of the tests' way.
+        self.send(f"move 1 {HEIGHT - 1}")
+        if not wait_until(lambda: "xwayland-pointer" in sway.run(["xinput", "list", "--name-only"],
+                                                                   check=False).stdout, 10):
+            raise RuntimeError("XWayland never made a device of the virtual pointer")
 
     def send(self, command):
         self.process.stdin.write(command + "\n")
@@ -231,7 +236,6 @@ class Pointer:
         # answered once the compositor has taken it, so the moves stay in order.
         self.send(f"move {x + 40 if x < 600 else x - 40} {max(y - 200, 0)}")
         self.send(f"move {x} {y}")
-        time.sleep(0.05)  # FIXME: a press that comes with the enter loses the options menu
 
     def glide(self, x, y):
         """Moves to (x, y) through a neighbouring column of the same row, so

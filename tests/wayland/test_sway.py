@@ -103,6 +103,24 @@ class StripOnSway(unittest.TestCase):
         time.sleep(0.5)  # what must not happen: a second address opened by one click
         self.assertEqual(self.sway.opened_urls(), ["https://example.com/a?b=1&c=2"])
 
+    def test_pause_under_the_pointer(self):
+        self.start(SETTINGS + "speed=80\n[Load]\npause=True\n")
+        first = self.strip_band()
+        self.assertTrue(wait_until(lambda: self.strip_band() != first, 5), "the strip never changed")
+        self.pointer.move(400, self.strip_top + 8)
+        # Once on the strip, the hovered headline takes its colour and the chain
+        # stands (the layer reads the pointer at its next frame, so one more
+        # tick may show).
+        settled = wait_until_still(self.strip_band, 5)
+        self.assertIsNotNone(settled, "the chain did not stop under the pointer")
+        # What must not happen: the chain moving on while the pointer stays (at
+        # this speed it moves 50 pixels in this time).
+        time.sleep(1)
+        self.assertEqual(self.strip_band(), settled, "the chain moved under the pointer")
+        self.pointer.move(400, self.strip_top - 100)
+        self.assertTrue(wait_until(lambda: self.strip_band() != settled, 5),
+                        "the chain did not move on after the pointer left")
+
     def test_menu_and_settings_window_open(self):
         self.start()
         pointer = self.pointer
