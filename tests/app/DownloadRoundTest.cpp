@@ -146,6 +146,41 @@ TEST(DownloadRound, AServerThatAsksToWaitIsNotAskedUntilThen) {
     }
 }
 
+// An answer that is no feed (a captive portal's page) never replaces a cached
+// copy that is one; the label names why. Without a copy that is a feed, the
+// answer is kept.
+TEST(DownloadRound, AnAnswerThatIsNoFeedKeepsTheCachedFeed) {
+    const QByteArray cachedFeed = "<rss><channel><title>Kept</title></channel></rss>\r\n";
+    const struct {
+        const char* name;
+        QByteArray cached;
+        bool replaced;
+    } cases[] = {
+        {"a cached feed", cachedFeed, false},
+        {"a cached page", "<html>old page</html>", true},
+        {"no cached copy", QByteArray(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedHttpServer server;
+        ASSERT_TRUE(server.isListening());
+        const QByteArray portal = "<html><body>Log in to the hotel network</body></html>";
+        server.put("portal.html", portal);
+        TempFolder folder;
+        folder.write("settings.dat",
+                     "[Feed]\r\nnum=1\r\n1a=" + server.url("/portal.html").toUtf8() +
+                         "\r\n[Load]\r\nfeed=1\r\n");
+        if (!c.cached.isNull())
+            folder.write("feed.xml", c.cached);
+        NewsFeed news(folder.settings(), folder.path());
+        news.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !news.isDownloading(); }));
+        EXPECT_EQ(folder.read("feed.xml"), c.replaced ? portal : c.cached);
+        EXPECT_EQ(news.sources().front().text.failure,
+                  c.replaced ? QString() : QStringLiteral("no news feed"));
+    }
+}
+
 TEST(DownloadRound, DISABLED_MeasureAHundredSourcesFourTrickling) {
     const bool oneAfterTheOther = qEnvironmentVariableIsSet("FEEDLARK_MEASURE_ONE_AFTER_THE_OTHER");
     std::vector<std::unique_ptr<ScriptedHttpServer>> servers(oneAfterTheOther ? 1 : 25);
