@@ -16,13 +16,6 @@ void reserveRowsBelow(QWidget*, const QRect&, const QRect&, qreal) {}
 
 void keepOffTaskbar(QWidget*) {}
 
-void applyStacking(QWidget* window, Stacking stacking) {
-    if (stacking == Stacking::AboveAll)
-        SetTopmostWindow(window, true);
-    else
-        AttachToDesktop(window);
-}
-
 }  // namespace windowlayer
 
 void SetTopmostWindow(QWidget*, bool) {}

@@ -211,13 +211,6 @@ void reserveRowsBelow(QWidget* window, const QRect& windowRect, const QRect& scr
     xcb_flush(connection);
 }
 
-void applyStacking(QWidget* window, Stacking stacking) {
-    if (stacking == Stacking::AboveAll)
-        SetTopmostWindow(window, true);
-    else
-        AttachToDesktop(window);
-}
-
 }  // namespace windowlayer
 
 void SetTopmostWindow(QWidget* window, bool topmost) {
