@@ -9,7 +9,7 @@ size_t BlockReceiver::write(char* data, size_t size, size_t count, void* self) {
 }
 
 size_t BlockReceiver::accept(const char* data, size_t bytes) {
-    if (m_receivedThisTurn >= kTurnBytes) {
+    if (m_mayPause && m_receivedThisTurn >= kTurnBytes) {
         m_paused = true;
         return CURL_WRITEFUNC_PAUSE;  // curl hands the same block over again on resuming
     }

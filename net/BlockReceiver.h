@@ -25,6 +25,10 @@ public:
     qint64 received() const { return m_received; }
     // True once after the receiver paused the transfer; a new turn begins.
     bool takePause();
+    // Takes every block as it comes from now on. For a body that curl
+    // decodes: curl (7.88) holds back the decoded rest of a pause and may
+    // never hand it over, and the transfer would wait for good.
+    void neverPause() { m_mayPause = false; }
 
     static constexpr qint64 kTurnBytes = 1024 * 1024;
 
@@ -36,5 +40,6 @@ private:
     qint64 m_received = 0;
     qint64 m_receivedThisTurn = 0;
     bool m_paused = false;
+    bool m_mayPause = true;
     bool m_refused = false;
 };

@@ -115,6 +115,11 @@ size_t FileDownload::readHeader(char* data, size_t size, size_t count, void* sel
         download->m_retryAfter.clear();
     } else if (const std::optional<QByteArrayView> wait = retryafter::headerValue(line)) {
         download->m_retryAfter = wait->toByteArray();
+    } else if (constexpr QByteArrayView encoding("content-encoding:");
+               line.size() > encoding.size() &&
+               line.first(encoding.size()).compare(encoding, Qt::CaseInsensitive) == 0) {
+        if (download->m_receiver && !line.sliced(encoding.size()).trimmed().isEmpty())
+            download->m_receiver->neverPause();
     } else {
         cachevalidators::takeHeader(line, download->m_answerValidators);
     }
