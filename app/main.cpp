@@ -5,13 +5,13 @@
 #include <optional>
 
 #include "app/CommandLine.h"
-#include "app/frmmain.h"
+#include "app/gui/frmmain.h"
 #include "platform/DesktopSession.h"
 #include "platform/InstanceLock.h"
 #include "platform/ProfileStore.h"
 #include "platform/ProgramFolder.h"
 #include "settings/Settings.h"
-#include "update/StartUpdateCheck.h"
+#include "update/gui/StartUpdateCheck.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QTemporaryDir>
 
-#include "app/frmmain.h"
+#include "app/gui/frmmain.h"
 #include "platform/ProfileStore.h"
 #include "settings/Settings.h"
 

@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <cmath>
 
-#include "app/HeadlineStrip.h"
-#include "app/frmmain.h"
+#include "app/gui/HeadlineStrip.h"
+#include "app/gui/frmmain.h"
 #include "settings/Settings.h"
 #include "tests/support/ScriptedHttpServer.h"
 #include "tests/support/TempFolder.h"

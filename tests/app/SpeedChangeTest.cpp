@@ -7,7 +7,7 @@
 #include <QTest>
 #include <cmath>
 
-#include "app/frmmain.h"
+#include "app/gui/frmmain.h"
 #include "settings/Settings.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TickerFixtures.h"

@@ -8,8 +8,8 @@
 
 #include <QTest>
 
-#include "app/HeadlineStrip.h"
-#include "app/frmmain.h"
+#include "app/gui/HeadlineStrip.h"
+#include "app/gui/frmmain.h"
 #include "tests/support/ScriptedHttpServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TickerFixtures.h"

@@ -7,8 +7,8 @@
 
 #include <QTest>
 
-#include "app/HeadlineStrip.h"
-#include "app/frmmain.h"
+#include "app/gui/HeadlineStrip.h"
+#include "app/gui/frmmain.h"
 #include "platform/Twips.h"
 #include "tests/support/ScriptedHttpServer.h"
 #include "tests/support/TempFolder.h"

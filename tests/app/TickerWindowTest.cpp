@@ -9,9 +9,9 @@
 #include <QFontMetricsF>
 #include <QTest>
 
-#include "app/HeadlineStrip.h"
-#include "app/StripButton.h"
-#include "app/frmmain.h"
+#include "app/gui/HeadlineStrip.h"
+#include "app/gui/StripButton.h"
+#include "app/gui/frmmain.h"
 #include "feed/HeadlineCaptions.h"
 #include "platform/ColourValue.h"
 #include "platform/ProgramEnd.h"
@@ -19,7 +19,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TickerFixtures.h"
 #include "tests/support/UrlSink.h"
-#include "update/StartUpdateCheck.h"
+#include "update/gui/StartUpdateCheck.h"
 
 namespace {
 

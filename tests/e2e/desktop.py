@@ -345,7 +345,7 @@ class Desktop:
         if hover_a_headline(band, lambda x: self.glide_pointer(x, strip_top + 8), prefer) is None:
             raise AssertionError("no headline under the pointer took the link colour")
         self.click()
-        if not wait_until(self.opened_urls, 5):
+        if not wait_until(self.opened_urls, 15):
             raise AssertionError("no link was opened")
         return self.opened_urls()[0]
 

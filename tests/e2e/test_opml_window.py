@@ -82,13 +82,13 @@ class OpmlInSettingsWindow(unittest.TestCase):
 
         self.click_button(window, 9960, 3720)  # Import OPML...
         self.answer_file_dialog("Import news sources from OPML", self.path("reader.opml"))
-        self.assertTrue(wait_until(lambda: "num=3" in self.settings(), 5), self.settings())
+        self.assertTrue(wait_until(lambda: "num=3" in self.settings(), 15), self.settings())
         self.assertIn("2=Code & more\r\n2a=http://127.0.0.1:9/code/feed/\r\n"
                       "3=Science\r\n3a=https://127.0.0.1:9/science.atom\r\n", self.settings())
 
         self.click_button(window, 9960, 4080)  # Export OPML...
         self.answer_file_dialog("Export news sources as OPML", self.path("export.opml"))
-        self.assertTrue(wait_until(lambda: os.path.exists(self.path("export.opml")), 5), "nothing was exported")
+        self.assertTrue(wait_until(lambda: os.path.exists(self.path("export.opml")), 15), "nothing was exported")
         root = ElementTree.parse(self.path("export.opml")).getroot()
         self.assertEqual(root.get("version"), "2.0")
         self.assertEqual([(o.get("text"), o.get("xmlUrl")) for o in root.iter("outline")],

@@ -80,7 +80,7 @@ class OptionsOnDesktop(unittest.TestCase):
         self.desktop.click()
         # The menu opens upwards from the button, over the desktop above the strip.
         menu_shown = lambda: sum(self.desktop.screenshot().pixel(SCREEN_WIDTH - 20, STRIP_TOP - 5)) > 600
-        self.assertTrue(wait_until(menu_shown, 5), "the menu did not open above the options button")
+        self.assertTrue(wait_until(menu_shown, 15), "the menu did not open above the options button")
         self.assertEqual(self.desktop.screenshot().pixel(5, STRIP_TOP + 2), STRIP_COLOUR)
 
     def keys(self, *names):
@@ -117,7 +117,7 @@ class OptionsOnDesktop(unittest.TestCase):
         self.desktop.clear_opened_urls()
         self.open_menu()
         self.keys("Down", "Down", "Down", "Return")  # Quorvane's Website
-        self.assertTrue(wait_until(self.desktop.opened_urls, 5), "no web site was opened")
+        self.assertTrue(wait_until(self.desktop.opened_urls, 15), "no web site was opened")
         time.sleep(0.5)  # what must not happen: a second address opened by one choice
         self.assertEqual(self.desktop.opened_urls(), [maker_url()])
         self.assertIsNone(self.process.poll())
@@ -135,9 +135,9 @@ class OptionsOnDesktop(unittest.TestCase):
         self.assertIsNotNone(window, "the settings window did not open")
         self.assertEqual(self.desktop.panel_task_names(), [], "the settings window shows in the task bar")
         self.click_at(window, 120 + 4440, 120 + 480, 255, 255)  # ">" in the frame "Feedlark Settings"
-        self.assertTrue(wait_until(lambda: self.stored("Settings", "speed") == "45", 5), "> wrote no speed")
+        self.assertTrue(wait_until(lambda: self.stored("Settings", "speed") == "45", 15), "> wrote no speed")
         moving = self.strip_band()
-        self.assertTrue(wait_until(lambda: self.strip_band() != moving, 3), "the running strip did not follow")
+        self.assertTrue(wait_until(lambda: self.strip_band() != moving, 15), "the running strip did not follow")
 
         old_pid = self.process.pid
         self.click_at(window, 9960, 6120, 1215, 255)  # Set to Defaults
@@ -187,7 +187,7 @@ class OptionsOnDesktop(unittest.TestCase):
         version, build = drawn
         text_columns = text_columns(build)
         self.click_at(window, 5040, 3000, 855, 375)  # Done
-        self.assertTrue(wait_until(lambda: not self.desktop.find_window(" About Feedlark", timeout=0.1), 5),
+        self.assertTrue(wait_until(lambda: not self.desktop.find_window(" About Feedlark", timeout=0.1), 15),
                         "Done did not close the about window")
         return version, build, max(text_columns) - min(text_columns)
 

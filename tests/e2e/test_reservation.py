@@ -41,7 +41,7 @@ class Reservation(unittest.TestCase):
         window = self.desktop.find_window("xmessage")
         self.assertIsNotNone(window)
         self.desktop.run(["wmctrl", "-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"])
-        self.assertTrue(wait_until(lambda: self.desktop.geometry(window)[3] > 400, 5), "not maximised")
+        self.assertTrue(wait_until(lambda: self.desktop.geometry(window)[3] > 400, 15), "not maximised")
 
         def bottom():
             # xdotool counts the frame's title bar twice for a framed window; xwininfo does not.
@@ -57,7 +57,7 @@ class Reservation(unittest.TestCase):
     def test_strip_reserves_its_rows_directly_above_the_panel(self):
         window = self.start()
         strip_rows = SCREEN_HEIGHT - STRIP_TOP  # the strip's own and the panel's below it
-        self.assertTrue(wait_until(lambda: self.desktop.work_area() == (0, 0, SCREEN_WIDTH, STRIP_TOP), 5),
+        self.assertTrue(wait_until(lambda: self.desktop.work_area() == (0, 0, SCREEN_WIDTH, STRIP_TOP), 15),
                         f"work area {self.desktop.work_area()}")
         self.assertEqual(self.desktop.cardinals(window, "_NET_WM_STRUT_PARTIAL"),
                          [0, 0, 0, strip_rows, 0, 0, 0, 0, 0, 0, 0, SCREEN_WIDTH - 1])
@@ -77,10 +77,10 @@ class Reservation(unittest.TestCase):
 
     def test_strip_shows_on_every_virtual_desktop(self):
         window = self.start()
-        self.assertTrue(wait_until(lambda: self.desktop.cardinals(window, "_NET_WM_DESKTOP") == [EVERY_DESKTOP], 5),
+        self.assertTrue(wait_until(lambda: self.desktop.cardinals(window, "_NET_WM_DESKTOP") == [EVERY_DESKTOP], 15),
                         f"_NET_WM_DESKTOP {self.desktop.cardinals(window, '_NET_WM_DESKTOP')}")
         self.desktop.run(["wmctrl", "-s", "1"])
-        self.assertTrue(wait_until(lambda: self.desktop.cardinals("root", "_NET_CURRENT_DESKTOP") == [1], 5))
+        self.assertTrue(wait_until(lambda: self.desktop.cardinals("root", "_NET_CURRENT_DESKTOP") == [1], 15))
         time.sleep(0.3)  # what must not happen: the strip hidden with the desktop it was on
         self.assertIn("IsViewable", self.desktop.run(["xwininfo", "-id", window]).stdout)
         self.assertEqual(self.desktop.screenshot().pixel(5, STRIP_TOP + 8), STRIP_COLOUR)

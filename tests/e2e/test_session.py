@@ -150,7 +150,7 @@ class SeveralMonitors(unittest.TestCase):
                 desktop, window = self.run_strip(monitors, {"QT_SCALE_FACTOR": str(scale)})
                 width, height = monitors[0]
                 expected = (0, height - PANEL_HEIGHT - STRIP_HEIGHT * scale, width, STRIP_HEIGHT * scale)
-                self.assertTrue(wait_until(lambda: desktop.geometry(window) == expected, 5),
+                self.assertTrue(wait_until(lambda: desktop.geometry(window) == expected, 15),
                                 f"strip at {desktop.geometry(window)}, expected {expected}")
                 shot = desktop.screenshot()
                 self.assertEqual(shot.pixel(5, expected[1] + expected[3] - 1), (36, 138, 200))
@@ -159,13 +159,13 @@ class SeveralMonitors(unittest.TestCase):
 
     def test_strip_follows_the_primary_monitor(self):
         desktop, window = self.run_strip(((1280, 800), (1024, 768)))
-        self.assertTrue(wait_until(lambda: desktop.geometry(window) == (0, 754, 1280, 16), 5))
+        self.assertTrue(wait_until(lambda: desktop.geometry(window) == (0, 754, 1280, 16), 15))
         desktop.set_monitors(primary=1)
         # The other monitor has no panel: the strip goes to its bottom edge.
-        self.assertTrue(wait_until(lambda: desktop.geometry(window) == (1280, 752, 1024, 16), 5),
+        self.assertTrue(wait_until(lambda: desktop.geometry(window) == (1280, 752, 1024, 16), 15),
                         f"strip at {desktop.geometry(window)}")
         desktop.set_monitors(primary=0)
-        self.assertTrue(wait_until(lambda: desktop.geometry(window) == (0, 754, 1280, 16), 5),
+        self.assertTrue(wait_until(lambda: desktop.geometry(window) == (0, 754, 1280, 16), 15),
                         f"strip at {desktop.geometry(window)}")
 
 

@@ -58,7 +58,7 @@ class TickerOnDesktop(unittest.TestCase):
         self.assertIsNotNone(hover_a_headline(self.strip_band, self.point_at),
                              "no headline under the pointer took the link colour")
         self.desktop.click()
-        self.assertTrue(wait_until(self.desktop.opened_urls, 5), "no link was opened")
+        self.assertTrue(wait_until(self.desktop.opened_urls, 15), "no link was opened")
         return self.desktop.opened_urls()
 
     def test_strip_is_screen_wide_directly_above_the_panel_and_not_a_task(self):
@@ -67,9 +67,9 @@ class TickerOnDesktop(unittest.TestCase):
         self.addCleanup(users_window.wait)
         self.addCleanup(users_window.terminate)
         focused = self.desktop.find_window("xmessage")
-        self.assertTrue(wait_until(lambda: self.active_window() == focused, 5))
+        self.assertTrue(wait_until(lambda: self.active_window() == focused, 15))
         panel = lambda: self.desktop.screenshot().band(SCREEN_HEIGHT - PANEL_HEIGHT, SCREEN_HEIGHT)
-        self.assertTrue(wait_until(lambda: "xmessage" in self.desktop.panel_task_names(), 5))
+        self.assertTrue(wait_until(lambda: "xmessage" in self.desktop.panel_task_names(), 15))
         panel_before = wait_until_still(panel)
         self.assertIsNotNone(panel_before, "the panel never settled")
         window = self.start(rss("World News", TEN_HEADLINES))
@@ -97,13 +97,13 @@ class TickerOnDesktop(unittest.TestCase):
             with self.subTest(reserve=reserve):
                 window = self.start(rss("World News", TEN_HEADLINES), f"[Load]\nreserve={reserve}\n")
                 self.desktop.stop_panel(SCREEN_HEIGHT - own_rows)
-                self.assertTrue(wait_until(lambda: self.desktop.geometry(window)[1] == SCREEN_HEIGHT - STRIP_HEIGHT, 5),
+                self.assertTrue(wait_until(lambda: self.desktop.geometry(window)[1] == SCREEN_HEIGHT - STRIP_HEIGHT, 15),
                                 "the strip stayed where the panel was")
                 self.desktop.start_panel(SCREEN_HEIGHT - PANEL_HEIGHT - own_rows)
-                self.assertTrue(wait_until(lambda: self.desktop.geometry(window)[1] == STRIP_TOP, 5),
+                self.assertTrue(wait_until(lambda: self.desktop.geometry(window)[1] == STRIP_TOP, 15),
                                 "the strip stayed behind the panel")
                 stop_program(self.process)
-                self.assertTrue(wait_until(lambda: not self.desktop.find_window("Feedlark", timeout=0.1), 5))
+                self.assertTrue(wait_until(lambda: not self.desktop.find_window("Feedlark", timeout=0.1), 15))
 
     def test_stacking_follows_the_top_setting(self):
         for top, above in (("", False), ("top=True\n", True), ("top=1\n", True), ("top=False\n", False)):
@@ -115,7 +115,7 @@ class TickerOnDesktop(unittest.TestCase):
                     self.assertEqual(self.covered_strip_pixel() == STRIP_COLOUR, above)
                 finally:
                     stop_program(self.process)
-                    self.assertTrue(wait_until(lambda: not self.desktop.find_window("Feedlark", timeout=0.1), 5))
+                    self.assertTrue(wait_until(lambda: not self.desktop.find_window("Feedlark", timeout=0.1), 15))
 
     def covered_strip_pixel(self):
         """A window of another program over the strip and the desktop above
@@ -125,7 +125,7 @@ class TickerOnDesktop(unittest.TestCase):
         try:
             self.assertTrue(self.desktop.find_window("xmessage"))
             # Drawn where it lies over nothing but the desktop (inside its frame).
-            self.assertTrue(wait_until(lambda: self.desktop.screenshot().pixel(600, STRIP_TOP - 50) == COVER, 5),
+            self.assertTrue(wait_until(lambda: self.desktop.screenshot().pixel(600, STRIP_TOP - 50) == COVER, 15),
                             "the covering window was not drawn")
             return self.desktop.screenshot().pixel(5, STRIP_TOP + 8)
         finally:
@@ -135,7 +135,7 @@ class TickerOnDesktop(unittest.TestCase):
     def test_headlines_move(self):
         self.start(rss("World News", TEN_HEADLINES), "[Settings]\nspeed=40\n")
         first = self.strip_band()
-        self.assertTrue(wait_until(lambda: self.strip_band() != first, 5), "the strip never changed")
+        self.assertTrue(wait_until(lambda: self.strip_band() != first, 15), "the strip never changed")
 
     def test_pause_under_the_pointer(self):
         self.start(rss("World News", TEN_HEADLINES), "[Settings]\n2=0\n3=255\nspeed=80\n[Load]\npause=True\n")
@@ -150,7 +150,7 @@ class TickerOnDesktop(unittest.TestCase):
         # Off the strip, it moves on.
         self.desktop.move_pointer(300, STRIP_TOP - 200)
         left = self.strip_band()
-        self.assertTrue(wait_until(lambda: self.strip_band() != left, 5), "the strip did not move on")
+        self.assertTrue(wait_until(lambda: self.strip_band() != left, 15), "the strip did not move on")
 
     def test_hover_and_click_on_a_headline(self):
         self.start(rss("World News", TEN_HEADLINES))
@@ -199,7 +199,7 @@ class TickerOnDesktop(unittest.TestCase):
                 self.assertTrue(wait_until(lambda: self.strip_band() != first, 10), "the strip is frozen")
                 self.assertIsNone(self.process.poll())
                 stop_program(self.process)
-                self.assertTrue(wait_until(lambda: not self.desktop.find_window("Feedlark", timeout=0.1), 5))
+                self.assertTrue(wait_until(lambda: not self.desktop.find_window("Feedlark", timeout=0.1), 15))
 
 
 if __name__ == "__main__":

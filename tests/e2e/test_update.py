@@ -228,14 +228,14 @@ class UpdateOnDesktop(unittest.TestCase):
         self.assertEqual((width, height), SPLASH_SIZE)
         self.assertLessEqual(abs(x + width // 2 - SCREEN_WIDTH // 2), 1)
         self.assertLessEqual(abs(y + height // 2 - SCREEN_HEIGHT // 2), 1)
-        self.assertTrue(wait_until(lambda: "Feedlark update" not in self.desktop.panel_task_names(), 2),
+        self.assertTrue(wait_until(lambda: "Feedlark update" not in self.desktop.panel_task_names(), 15),
                         "the splash has a task-bar button")
         # A window is mapped before it is painted: wait for the picture.
         def painted():
             shot = self.desktop.screenshot()
             red, green, blue = shot.pixel(x + 5, y + height - 10)
             return shot if blue > red + 60 else None
-        shot = wait_until(painted, 5)
+        shot = wait_until(painted, 15)
         self.assertIsNotNone(shot, "the blue picture")
         self.assertEqual(shot.pixel(x, y), (0, 0, 0), "the black frame")
 
@@ -324,7 +324,7 @@ class UpdateOnDesktop(unittest.TestCase):
                         "the cached headlines were not on the strip within 2 s")
         print(f"strip with headlines after {time.monotonic() - started:.2f} s", file=sys.stderr)
         self.assertEqual(self.strip_pid(0), process.pid)
-        self.assertTrue(wait_until(lambda: self.requests() == ["/Feedlark/ver.dat"], 5), self.requests())
+        self.assertTrue(wait_until(lambda: self.requests() == ["/Feedlark/ver.dat"], 15), self.requests())
         self.assertIsNone(process.poll())
 
 

@@ -9,8 +9,8 @@
 #include <QPushButton>
 
 #include "options/OpmlFile.h"
-#include "options/SourceList.h"
-#include "options/frmoption.h"
+#include "options/gui/SourceList.h"
+#include "options/gui/frmoption.h"
 #include "settings/Settings.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/SourceListWindow.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "options/ColourSwatch.h"
-#include "options/SpeedTrack.h"
-#include "options/frmoption.h"
+#include "options/gui/ColourSwatch.h"
+#include "options/gui/SpeedTrack.h"
+#include "options/gui/frmoption.h"
 #include "platform/ColourValue.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramRestart.h"

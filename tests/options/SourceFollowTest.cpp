@@ -13,7 +13,7 @@
 #include <QTest>
 
 #include "options/NewsSources.h"
-#include "options/PopupMenu.h"
+#include "options/gui/PopupMenu.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/SourceListWindow.h"
 

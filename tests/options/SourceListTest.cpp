@@ -11,8 +11,8 @@
 
 #include "BuildSettings.h"
 #include "options/NewsSources.h"
-#include "options/SourceList.h"
-#include "options/frmoption.h"
+#include "options/gui/SourceList.h"
+#include "options/gui/frmoption.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramRestart.h"
 #include "settings/Settings.h"

@@ -9,11 +9,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/HeadlineStrip.h"
-#include "app/frmmain.h"
+#include "app/gui/HeadlineStrip.h"
+#include "app/gui/frmmain.h"
 #include "feed/HeadlineCaptions.h"
-#include "options/PopupMenu.h"
-#include "options/frmoption.h"
+#include "options/gui/PopupMenu.h"
+#include "options/gui/frmoption.h"
 #include "settings/Settings.h"
 #include "tests/support/ScriptedHttpServer.h"
 #include "tests/support/TempFolder.h"

@@ -8,8 +8,8 @@
 #include <QByteArray>
 #include <QLabel>
 
-#include "options/SourceList.h"
-#include "options/frmoption.h"
+#include "options/gui/SourceList.h"
+#include "options/gui/frmoption.h"
 #include "tests/support/TempFolder.h"
 
 class SourceListWindow : public ::testing::Test {

@@ -8,8 +8,8 @@
 #include <QImage>
 #include <QScreen>
 
-#include "app/HeadlineStrip.h"
-#include "app/frmmain.h"
+#include "app/gui/HeadlineStrip.h"
+#include "app/gui/frmmain.h"
 
 // Settings whose news source is a closed port on this machine: start-up fails
 // to download it, so the feed.xml a test wrote stays in place.

@@ -3,8 +3,8 @@
 
 #include <QLabel>
 
-#include "update/SplashPictures.h"
-#include "update/installershow.h"
+#include "update/gui/SplashPictures.h"
+#include "update/gui/installershow.h"
 
 namespace {
 

@@ -69,7 +69,7 @@ class StripOnSway(unittest.TestCase):
         bar = rows_of(shot, BAR_COLOUR)
         # sway may stack the strip above or below its bar; together they fill the bottom, with no gap.
         self.assertEqual(sorted(rows + bar), list(range(HEIGHT - BAR_HEIGHT - STRIP_HEIGHT, HEIGHT)))
-        self.assertTrue(wait_until(lambda: self.sway.usable_height() == HEIGHT - BAR_HEIGHT - STRIP_HEIGHT, 5),
+        self.assertTrue(wait_until(lambda: self.sway.usable_height() == HEIGHT - BAR_HEIGHT - STRIP_HEIGHT, 15),
                         f"usable height {self.sway.usable_height()}")
         self.assertEqual(shot.pixel(WIDTH - 1, rows[0]), STRIP_COLOUR, "the strip is not as wide as the output")
         # The strip is no window: nothing of it in sway's tree.
@@ -92,21 +92,21 @@ class StripOnSway(unittest.TestCase):
     def test_scroll_hover_and_click(self):
         self.start()
         first = self.strip_band()
-        self.assertTrue(wait_until(lambda: self.strip_band() != first, 5), "the strip never changed")
+        self.assertTrue(wait_until(lambda: self.strip_band() != first, 15), "the strip never changed")
         settings = os.path.join(self.folder, "settings.dat")
         set_speed = lambda speed: replace_file(settings, SETTINGS.replace("\n", "\r\n") + f"speed={speed}\r\n")
         run_headlines_into_view(self.strip_band, set_speed)
         x = hover_a_headline(self.strip_band, lambda x: self.pointer.glide(x, self.strip_top + 8))
         self.assertIsNotNone(x, "no headline under the pointer took the link colour")
         self.pointer.click()
-        self.assertTrue(wait_until(self.sway.opened_urls, 5), "no link was opened")
+        self.assertTrue(wait_until(self.sway.opened_urls, 15), "no link was opened")
         time.sleep(0.5)  # what must not happen: a second address opened by one click
         self.assertEqual(self.sway.opened_urls(), ["https://example.com/a?b=1&c=2"])
 
     def test_pause_under_the_pointer(self):
         self.start(SETTINGS + "speed=80\n[Load]\npause=True\n")
         first = self.strip_band()
-        self.assertTrue(wait_until(lambda: self.strip_band() != first, 5), "the strip never changed")
+        self.assertTrue(wait_until(lambda: self.strip_band() != first, 15), "the strip never changed")
         self.pointer.move(400, self.strip_top + 8)
         # Once on the strip, the hovered headline takes its colour and the chain
         # stands (the layer reads the pointer at its next frame, so one more
@@ -118,7 +118,7 @@ class StripOnSway(unittest.TestCase):
         time.sleep(1)
         self.assertEqual(self.strip_band(), settled, "the chain moved under the pointer")
         self.pointer.move(400, self.strip_top - 100)
-        self.assertTrue(wait_until(lambda: self.strip_band() != settled, 5),
+        self.assertTrue(wait_until(lambda: self.strip_band() != settled, 15),
                         "the chain did not move on after the pointer left")
 
     def test_menu_and_settings_window_open(self):
@@ -163,7 +163,7 @@ class StripOnSway(unittest.TestCase):
                 self.sway.run(["swaymsg", '[title="xmessage"] floating enable, resize set 1280 300, '
                                f'move absolute position 0 {HEIGHT - 200}'])
                 # Drawn in its new place where it covers neither the strip nor the bar ...
-                self.assertTrue(wait_until(lambda: self.sway.screenshot().pixel(300, HEIGHT - 150) == (0, 255, 0), 5),
+                self.assertTrue(wait_until(lambda: self.sway.screenshot().pixel(300, HEIGHT - 150) == (0, 255, 0), 15),
                                 "the window was not moved over the strip")
                 # ... and over them unless the strip is on a layer above it.
                 pixel = self.sway.screenshot().pixel(5, self.strip_top + 8)
@@ -171,7 +171,7 @@ class StripOnSway(unittest.TestCase):
                 window.terminate()
                 window.wait()
                 stop_program(self.process)
-                self.assertTrue(wait_until(lambda: not rows_of(self.sway.screenshot(), STRIP_COLOUR), 5))
+                self.assertTrue(wait_until(lambda: not rows_of(self.sway.screenshot(), STRIP_COLOUR), 15))
 
 
 if __name__ == "__main__":

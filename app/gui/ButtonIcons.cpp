@@ -1,4 +1,4 @@
-#include "app/ButtonIcons.h"
+#include "app/gui/ButtonIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>

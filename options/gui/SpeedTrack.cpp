@@ -1,4 +1,4 @@
-#include "options/SpeedTrack.h"
+#include "options/gui/SpeedTrack.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "options/TaskbarPicture.h"
+#include "options/gui/TaskbarPicture.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/HeadlineStrip.h"
+#include "app/gui/HeadlineStrip.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "app/ScrollPlan.h"
-#include "app/StripSurface.h"
+#include "app/gui/StripSurface.h"
 #include "platform/Twips.h"
 
 namespace {

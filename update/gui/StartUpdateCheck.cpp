@@ -1,11 +1,11 @@
-#include "update/StartUpdateCheck.h"
+#include "update/gui/StartUpdateCheck.h"
 
 #include <memory>
 
 #include "BuildSettings.h"
 #include "settings/Settings.h"
 #include "update/MakeSure.h"
-#include "update/installershow.h"
+#include "update/gui/installershow.h"
 
 namespace {
 

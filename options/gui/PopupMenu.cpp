@@ -1,4 +1,4 @@
-#include "options/PopupMenu.h"
+#include "options/gui/PopupMenu.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/StripCanvas.h"
 #include "app/StripInput.h"
+#include "app/gui/StripCanvas.h"
 #include "platform/Stacking.h"
 
 class HeadlineStrip;

@@ -1,6 +1,6 @@
 // A window system where the strip cannot draw into its own window: it
 // paints through Qt.
-#include "app/StripSurface.h"
+#include "app/gui/StripSurface.h"
 
 struct StripSurface::Window {};
 

@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/LabelPictures.h"
-#include "app/StripSurface.h"
+#include "app/gui/LabelPictures.h"
+#include "app/gui/StripSurface.h"
 #include "platform/X11.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/StripButton.h"
+#include "app/gui/StripButton.h"
 
 #include <QPainter>
 

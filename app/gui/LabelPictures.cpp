@@ -1,4 +1,4 @@
-#include "app/LabelPictures.h"
+#include "app/gui/LabelPictures.h"
 
 #include <QPainter>
 

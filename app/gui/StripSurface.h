@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/StripCanvas.h"
+#include "app/gui/StripCanvas.h"
 
 class LabelPictures;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "options/ColourSwatch.h"
+#include "options/gui/ColourSwatch.h"
 
 #include <QMouseEvent>
 #include <QPainter>

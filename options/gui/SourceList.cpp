@@ -1,4 +1,4 @@
-#include "options/SourceList.h"
+#include "options/gui/SourceList.h"
 
 #include <QHeaderView>
 #include <algorithm>

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/HeadlineChain.h"
-#include "app/LabelPictures.h"
 #include "app/StripInput.h"
-#include "app/StripSurface.h"
+#include "app/gui/LabelPictures.h"
+#include "app/gui/StripSurface.h"
 
 // The strip that the headline chain runs through. The labels are drawn by
 // this one widget rather than being widgets of their own, so that moving 2,000

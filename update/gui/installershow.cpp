@@ -1,4 +1,4 @@
-#include "update/installershow.h"
+#include "update/gui/installershow.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -7,7 +7,7 @@
 
 #include "platform/Twips.h"
 #include "platform/WindowLayer.h"
-#include "update/SplashPictures.h"
+#include "update/gui/SplashPictures.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/HeadlineChain.h"
-#include "app/StripCanvas.h"
+#include "app/gui/StripCanvas.h"
 
 class QPainter;
 

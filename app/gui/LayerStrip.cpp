@@ -1,11 +1,11 @@
-#include "app/LayerStrip.h"
+#include "app/gui/LayerStrip.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
 
-#include "app/HeadlineStrip.h"
-#include "app/StripButton.h"
+#include "app/gui/HeadlineStrip.h"
+#include "app/gui/StripButton.h"
 #include "platform/LayerShellStrip.h"
 
 std::unique_ptr<LayerStrip> LayerStrip::open(const Parts& parts, int height, Stacking stacking,

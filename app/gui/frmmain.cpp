@@ -1,4 +1,4 @@
-#include "app/frmmain.h"
+#include "app/gui/frmmain.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -6,16 +6,16 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "app/ButtonIcons.h"
 #include "app/ChainBuilder.h"
-#include "app/HeadlineStrip.h"
-#include "app/LayerStrip.h"
-#include "app/StripButton.h"
 #include "app/StripLayout.h"
+#include "app/gui/ButtonIcons.h"
+#include "app/gui/HeadlineStrip.h"
+#include "app/gui/LayerStrip.h"
+#include "app/gui/StripButton.h"
 #include "feed/FeedFile.h"
 #include "options/NewsSources.h"
-#include "options/PopupMenu.h"
-#include "options/frmoption.h"
+#include "options/gui/PopupMenu.h"
+#include "options/gui/frmoption.h"
 #include "platform/ColourValue.h"
 #include "platform/LinkOpener.h"
 #include "platform/ProgramEnd.h"

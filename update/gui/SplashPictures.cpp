@@ -1,4 +1,4 @@
-#include "update/SplashPictures.h"
+#include "update/gui/SplashPictures.h"
 
 #include <QFont>
 #include <QLinearGradient>

@@ -1,4 +1,4 @@
-#include "options/frmoption.h"
+#include "options/gui/frmoption.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -16,17 +16,17 @@
 
 #include "BuildSettings.h"
 #include "about/frmabout.h"
-#include "options/ColourSwatch.h"
 #include "options/NewsSources.h"
 #include "options/OpmlFile.h"
 #include "options/OpmlImport.h"
-#include "options/PopupMenu.h"
 #include "options/ShownSources.h"
-#include "options/SourceList.h"
 #include "options/SourceUrl.h"
 #include "options/SpeedKnob.h"
-#include "options/SpeedTrack.h"
-#include "options/TaskbarPicture.h"
+#include "options/gui/ColourSwatch.h"
+#include "options/gui/PopupMenu.h"
+#include "options/gui/SourceList.h"
+#include "options/gui/SpeedTrack.h"
+#include "options/gui/TaskbarPicture.h"
 #include "platform/ColourValue.h"
 #include "platform/DesignPlace.h"
 #include "platform/FileReplace.h"
