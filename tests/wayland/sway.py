@@ -218,9 +218,10 @@ class Pointer:
         # XWayland makes its input device for a new pointer at the pointer's
         # first motion; an X11 menu opened before that (a click on the strip's
         # options button) gets no pointer grab and closes at once. A mouse on
-        # a desktop has long moved; this one moves before any test, onto the
-        # bar at the bottom, where its picture stays out of the tests' way.
-        self.send(f"move 1 {HEIGHT - 1}")
+        # a desktop has long moved; this one moves before any test, to the
+        # middle of the desktop, away from the strip and the bar (which sway
+        # stacks in either order at the bottom).
+        self.send(f"move {WIDTH // 2} {HEIGHT // 2}")
         if not wait_until(lambda: "xwayland-pointer" in sway.run(["xinput", "list", "--name-only"],
                                                                    check=False).stdout, 10):
             raise RuntimeError("XWayland never made a device of the virtual pointer")

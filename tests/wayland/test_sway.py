@@ -124,8 +124,8 @@ class StripOnSway(unittest.TestCase):
     def test_menu_and_settings_window_open(self):
         self.start()
         pointer = self.pointer
-        before = self.sway.screenshot()
         pointer.move(OPTION_BUTTON_X, self.strip_top + 8)
+        before = self.sway.screenshot()  # the pointer's own picture included
         pointer.click()
 
         def menu():
