@@ -9,6 +9,7 @@
 #include "net/Download.h"
 #include "net/DownloadOptions.h"
 #include "net/FileDownload.h"
+#include "tests/support/DownloadFixture.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/ScriptedHttpServer.h"
 #include "tests/support/TempFolder.h"
@@ -28,29 +29,7 @@ const DownloadOptions kFast = fastOptions();
 
 const QByteArray kOldFeed = "<rss><channel><title>Old</title></channel></rss>\r\n";
 
-class DownloadHttp : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { s_server = std::make_unique<ScriptedHttpServer>(); }
-    static void TearDownTestSuite() { s_server.reset(); }
-    void SetUp() override { ASSERT_TRUE(s_server->isListening()); }
-
-    static QString url(const QString& path) { return s_server->url(path); }
-    static std::vector<LoggedRequest> requests(const QString& marker) {
-        return s_server->requests(marker);
-    }
-    // The names in the folder: a failed download leaves no temporary file behind.
-    QStringList folderEntries() const {
-        return QDir(m_folder.path())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
-
-    TempFolder m_folder;
-    QString m_target = m_folder.file(QStringLiteral("feed.xml"));
-
-    static std::unique_ptr<ScriptedHttpServer> s_server;
-};
-
-std::unique_ptr<ScriptedHttpServer> DownloadHttp::s_server;
+class DownloadHttp : public DownloadFixture {};
 
 TEST_F(DownloadHttp, CompleteBodiesReplaceTheOldFile) {
     const struct {

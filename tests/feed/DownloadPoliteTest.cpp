@@ -10,6 +10,7 @@
 #include "net/CacheValidators.h"
 #include "net/DownloadOptions.h"
 #include "net/FileDownload.h"
+#include "tests/support/DownloadFixture.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/ScriptedHttpServer.h"
 #include "tests/support/TempFolder.h"
@@ -54,20 +55,8 @@ Outcome download(const QString& target, const QString& address,
     return outcome;
 }
 
-class DownloadPolite : public ::testing::Test {
+class DownloadPolite : public DownloadFixture {
 protected:
-    static void SetUpTestSuite() { s_server = std::make_unique<ScriptedHttpServer>(); }
-    static void TearDownTestSuite() { s_server.reset(); }
-    void SetUp() override { ASSERT_TRUE(s_server->isListening()); }
-
-    static QString url(const QString& path) { return s_server->url(path); }
-    static std::vector<LoggedRequest> requests(const QString& marker) {
-        return s_server->requests(marker);
-    }
-    QStringList folderEntries() const {
-        return QDir(m_folder.path())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
     // Sets the copy's time back, so that a check that touches it shows.
     void ageTarget() const {
         QFile file(m_target);
@@ -75,14 +64,7 @@ protected:
         file.setFileTime(QDateTime::currentDateTime().addDays(-1),
                          QFileDevice::FileModificationTime);
     }
-
-    TempFolder m_folder;
-    QString m_target = m_folder.file(QStringLiteral("feed.xml"));
-
-    static std::unique_ptr<ScriptedHttpServer> s_server;
 };
-
-std::unique_ptr<ScriptedHttpServer> DownloadPolite::s_server;
 
 TEST_F(DownloadPolite, UnchangedResourceIsAskedForWithItsValidatorsAndKeptOn304) {
     s_server->put(QStringLiteral("same.xml"), kFeed);
