@@ -98,9 +98,11 @@ TEST_F(StripDrawing, ACoveredStripShowsTheLabelsWhereTheyAreWhenUncovered) {
     cover.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
     scroll(20);  // drawn while nothing of it is in sight
+    PaintCount paints(strip());
     cover.hide();
-    // Once the X server's exposure has reached the strip; what it then shows
-    // is compared below.
+    // Once the X server's exposure has reached the strip and the strip has
+    // drawn itself again; what it then shows is compared below.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.paints > 0; })) << "no exposure came";
     (void)QTest::qWaitFor([&] { return shownStrip(window) == freshStripPaint(window); });
     expectPixelsMatchAFreshPaint("after the cover went");
 }
