@@ -233,13 +233,19 @@ def make_handler(options):
                 return None
             return full
 
-        def send_validated(self, path):
+        def served_file(self, path):
+            """The file that `path` names and its bytes; (None, None) after a 404 for a missing one."""
             full = self.file_path(path)
             if full is None:
                 self.head(404, 0)
-                return
+                return None, None
             with open(full, "rb") as source:
-                data = source.read()
+                return full, source.read()
+
+        def send_validated(self, path):
+            full, data = self.served_file(path)
+            if full is None:
+                return
             modified = int(os.path.getmtime(full))
             etag = '"%s"' % hashlib.sha256(data).hexdigest()[:16]
             validators = [("ETag", etag),
@@ -268,12 +274,9 @@ def make_handler(options):
                 pass  # a size probe reads the headers only and hangs up
 
         def send_file(self, path, slowly):
-            full = self.file_path(path)
+            full, data = self.served_file(path)
             if full is None:
-                self.head(404, 0)
                 return
-            with open(full, "rb") as source:
-                data = source.read()
             name = os.path.basename(full)
             package = name.endswith(".dat") and name != "ver.dat"
             self.head(200, len(data))
