@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/ChainStep.h"
 #include "platform/Twips.h"
 
 namespace chaintakeover {
@@ -130,6 +131,22 @@ HeadlineChain::Change HeadlineChain::ticks(int count, const std::function<double
         }
     }
     emit changed(change);
+    return change;
+}
+
+HeadlineChain::Change HeadlineChain::advance(float distance, float stripWidth) {
+    const chainstep::Ticks cut = chainstep::ticksFor(distance);
+    return ticks(
+        cut.count, [speed = cut.speed] { return speed; }, stripWidth);
+}
+
+HeadlineChain::Change HeadlineChain::stepBack() {
+    const Change change = m_departing > 0 ? Change::Dropped : Change::None;
+    m_labels.resize(std::size_t(builtCount()));
+    m_extents.resize(std::size_t(builtCount()));
+    m_departing = 0;
+    if (chainstep::stepBack(m_extents) || change != Change::None)
+        emit changed(change);
     return change;
 }
 

@@ -1,5 +1,6 @@
 #include "app/gui/LayerStrip.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
@@ -48,9 +49,12 @@ LayerStrip::LayerStrip(const Parts& parts, std::unique_ptr<LayerShellStrip> laye
             [&input](QPointF position, Qt::MouseButton button) {
                 input.buttonReleased(position, button);
             });
-    connect(
-        m_layer.get(), &LayerShellStrip::wheelTurned, this,
-        [&input](QPointF position, QPoint angleDelta) { input.wheelTurned(position, angleDelta); });
+    // The layer never has the keyboard, so it is not told of the keys held
+    // down; Qt is asked for them instead, where the window system tells it.
+    connect(m_layer.get(), &LayerShellStrip::wheelTurned, this,
+            [&input](QPointF position, QPoint angleDelta) {
+                input.wheelTurned(position, angleDelta, QGuiApplication::queryKeyboardModifiers());
+            });
 }
 
 LayerStrip::~LayerStrip() = default;

@@ -19,6 +19,7 @@
 #include "platform/ColourValue.h"
 #include "platform/LinkOpener.h"
 #include "platform/ProgramEnd.h"
+#include "platform/ReducedMotion.h"
 #include "platform/WindowLayer.h"
 #include "platform/WorkArea.h"
 #include "settings/Settings.h"
@@ -68,10 +69,11 @@ frmmain::frmmain(const Settings& settings, const QString& programFolder, QWidget
             [this] { m_scroller.followPointer(true); });
     connect(&m_pointer, &StripPointer::labelsLeft, &m_scroller,
             [this] { m_scroller.followPointer(false); });
+    connect(&m_pointer, &StripPointer::wheeled, this, &frmmain::wheelOverStrip);
 }
 
 void frmmain::load() {
-    m_scroller.start();
+    m_scroller.start(reducedmotion::wanted);
     applyColours();
     if (!showOnLayer()) {
         windowlayer::makeDockedStrip(this);
@@ -189,11 +191,14 @@ void frmmain::feedReady(NewsFeed::Arrival arrival) {
         HeadlineChain::Built chain = builtChain();
         if (std::any_of(chain.labels.begin(), chain.labels.end(),
                         [](const HeadlineChain::Label& label) { return !label.bold; }))
-            m_chain.offer(std::move(chain), stripWidthTwips());
+            if (m_chain.offer(std::move(chain), stripWidthTwips()) ==
+                HeadlineChain::Change::Replaced)
+                m_scroller.chainRebuilt();
         return;
     }
     if (arrival == NewsFeed::Arrival::WithLabelZero) {
-        m_chain.offer(builtChain(), stripWidthTwips());
+        if (m_chain.offer(builtChain(), stripWidthTwips()) == HeadlineChain::Change::Replaced)
+            m_scroller.chainRebuilt();
         return;
     }
     LoadNews();
@@ -247,7 +252,18 @@ void frmmain::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void frmmain::wheelEvent(QWheelEvent* event) {
-    m_pointer.wheelTurned(event->position(), event->angleDelta());
+    m_pointer.wheelTurned(event->position(), event->angleDelta(), event->modifiers());
+}
+
+void frmmain::wheelOverStrip(int, QPoint angleDelta, Qt::KeyboardModifiers modifiers) {
+    const int notches = m_wheelNotches.add(angleDelta);
+    if (notches == 0)
+        return;
+    // Turned away from the user, the wheel goes back and, with Ctrl, faster.
+    if (modifiers & Qt::ControlModifier)
+        m_scroller.changeSpeed(-notches);
+    else
+        m_scroller.stepHeadlines(notches);
 }
 
 void frmmain::headlineMouseMove(int index) {
@@ -278,6 +294,10 @@ frmoption& frmmain::settingsWindow() {
                 Qt::QueuedConnection);
         connect(m_settingsWindow.get(), &frmoption::coloursSaved, this,
                 &frmmain::showStoredColours);
+        PopupMenu* menu = m_settingsWindow->popupMenu();
+        menu->showPaused(m_scroller.isPaused());
+        connect(menu, &PopupMenu::pauseChosen, &m_scroller, &Scroller::setPaused);
+        connect(&m_scroller, &Scroller::pausedChanged, menu, &PopupMenu::showPaused);
         m_settingsWindow->load();
     }
     return *m_settingsWindow;
