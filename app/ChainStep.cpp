@@ -5,22 +5,32 @@
 
 namespace chainstep {
 
-std::optional<float> toNextLabel(std::span<const scrolltick::LabelExtent> labels) {
-    std::optional<float> nearest;
-    for (const scrolltick::LabelExtent& label : labels)
-        if (label.left > kAtEdge && (!nearest || label.left < *nearest))
-            nearest = label.left;
+namespace {
+
+// The label nearest the left edge among those beyond it that `counts`.
+template <typename Counts>
+std::optional<int> nearestBeyondTheEdge(std::span<const scrolltick::LabelExtent> labels,
+                                        Counts&& counts) {
+    std::optional<int> nearest;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const scrolltick::LabelExtent& label = labels[i];
+        if (label.left > kAtEdge && counts(label) &&
+            (!nearest || label.left < labels[std::size_t(*nearest)].left))
+            nearest = int(i);
+    }
     return nearest;
 }
 
-std::optional<float> toNextPage(std::span<const scrolltick::LabelExtent> labels, float stripWidth) {
-    std::optional<float> nearest;
-    for (const scrolltick::LabelExtent& label : labels) {
-        const bool cutOrBeyond = label.left + label.width > stripWidth;
-        if (cutOrBeyond && label.left > kAtEdge && (!nearest || label.left < *nearest))
-            nearest = label.left;
-    }
-    return nearest;
+}  // namespace
+
+std::optional<int> nextLabel(std::span<const scrolltick::LabelExtent> labels) {
+    return nearestBeyondTheEdge(labels, [](const scrolltick::LabelExtent&) { return true; });
+}
+
+std::optional<int> nextPage(std::span<const scrolltick::LabelExtent> labels, float stripWidth) {
+    return nearestBeyondTheEdge(labels, [stripWidth](const scrolltick::LabelExtent& label) {
+        return label.left + label.width > stripWidth;
+    });
 }
 
 Ticks ticksFor(float distance) {

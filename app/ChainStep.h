@@ -18,14 +18,14 @@ inline constexpr float kAtEdge = 7.5f;
 // lands behind its predecessor with no more than the usual gap.
 inline constexpr float kLongestTick = 15.0f;
 
-// How far the chain moves left so that the next label starts at the left
-// edge: the nearest left edge beyond it. nullopt when no label lies beyond it.
-std::optional<float> toNextLabel(std::span<const scrolltick::LabelExtent> labels);
+// The label that comes to the left edge one headline forward: the one whose
+// left edge is the nearest beyond it. nullopt when no label lies beyond it.
+std::optional<int> nextLabel(std::span<const scrolltick::LabelExtent> labels);
 
-// How far the chain moves left so that the first label not wholly in a strip
-// `stripWidth` twips wide starts at the left edge. A label wider than the
-// strip that already starts there is shown, and the one after it comes next.
-std::optional<float> toNextPage(std::span<const scrolltick::LabelExtent> labels, float stripWidth);
+// The label that opens the next page of a strip `stripWidth` twips wide: the
+// first one not wholly in view. A label wider than the strip that already
+// starts at the left edge is shown, and the one after it comes next.
+std::optional<int> nextPage(std::span<const scrolltick::LabelExtent> labels, float stripWidth);
 
 // The ticks a forward move of `distance` twips is cut into, and their length.
 struct Ticks {

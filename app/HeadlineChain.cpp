@@ -134,10 +134,15 @@ HeadlineChain::Change HeadlineChain::ticks(int count, const std::function<double
     return change;
 }
 
-HeadlineChain::Change HeadlineChain::advance(float distance, float stripWidth) {
-    const chainstep::Ticks cut = chainstep::ticksFor(distance);
-    return ticks(
-        cut.count, [speed = cut.speed] { return speed; }, stripWidth);
+HeadlineChain::Change HeadlineChain::advanceTo(int index, float stripWidth) {
+    const chainstep::Ticks cut = chainstep::ticksFor(extent(index).left);
+    const auto constant = [speed = cut.speed] { return speed; };
+    Change change = cut.count > 1 ? ticks(cut.count - 1, constant, stripWidth) : Change::None;
+    // The sums of the ticks before land a hair away: the last one is exact.
+    const double rest =
+        change == Change::Replaced || index >= count() ? cut.speed : double(extent(index).left);
+    return std::max(change, ticks(
+                                1, [rest] { return rest; }, stripWidth));
 }
 
 HeadlineChain::Change HeadlineChain::stepBack() {

@@ -75,9 +75,8 @@ void Scroller::moveStanding() {
     if (m_chain.count() == 0)
         return;
     const float stripWidth = stripWidthTwips();
-    const float firstLeft = m_chain.extent(0).left;
-    if (firstLeft >= stripWidth)
-        m_chain.advance(firstLeft, stripWidth);
+    if (m_chain.extent(0).left >= stripWidth)
+        m_chain.advanceTo(0, stripWidth);
 }
 
 void Scroller::chainRebuilt() {
@@ -124,15 +123,15 @@ void Scroller::setPaused(bool paused) {
 
 void Scroller::turnPage() {
     const float stripWidth = stripWidthTwips();
-    if (const std::optional<float> distance = chainstep::toNextPage(m_chain.extents(), stripWidth))
-        m_chain.advance(*distance, stripWidth);
+    if (const std::optional<int> next = chainstep::nextPage(m_chain.extents(), stripWidth))
+        m_chain.advanceTo(*next, stripWidth);
 }
 
 void Scroller::stepHeadlines(int steps) {
     const float stripWidth = stripWidthTwips();
     for (; steps > 0; --steps)
-        if (const std::optional<float> distance = chainstep::toNextLabel(m_chain.extents()))
-            m_chain.advance(*distance, stripWidth);
+        if (const std::optional<int> next = chainstep::nextLabel(m_chain.extents()))
+            m_chain.advanceTo(*next, stripWidth);
     for (; steps < 0; ++steps)
         m_chain.stepBack();
     // Other labels are in view: the scroll plans anew from here.

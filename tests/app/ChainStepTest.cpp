@@ -17,17 +17,17 @@ TEST(ChainStep, NextLabelIsTheNearestBeyondTheLeftEdge) {
     struct Case {
         const char* name;
         std::vector<LabelExtent> labels;
-        std::optional<float> distance;
+        std::optional<int> next;
     };
     const Case cases[] = {
-        {"cut by the edge", {{-100, 200}, {460, 300}, {1120, 300}}, 460},
-        {"at the edge within half a pixel", {{7, 200}, {567, 300}}, 567},
-        {"out of ring order", {{1120, 300}, {-100, 200}, {460, 300}}, 460},
+        {"cut by the edge", {{-100, 200}, {460, 300}, {1120, 300}}, 1},
+        {"at the edge within half a pixel", {{7, 200}, {567, 300}}, 1},
+        {"out of ring order", {{1120, 300}, {-100, 200}, {460, 300}}, 2},
         {"nothing beyond", {{-100, 50}}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(chainstep::toNextLabel(c.labels), c.distance);
+        EXPECT_EQ(chainstep::nextLabel(c.labels), c.next);
     }
 }
 
@@ -35,19 +35,19 @@ TEST(ChainStep, NextPageStartsWithTheFirstLabelNotWhollyShown) {
     struct Case {
         const char* name;
         std::vector<LabelExtent> labels;
-        std::optional<float> distance;
+        std::optional<int> next;
     };
     const Case cases[] = {
-        {"cut by the right edge", {{0, 300}, {660, 300}, {1320, 300}}, 1320},
-        {"ending on the right edge is shown", {{0, 300}, {700, 300}, {1360, 300}}, 1360},
-        {"beyond the right edge", {{0, 300}, {1200, 300}}, 1200},
-        {"wider than the strip at the edge", {{0, 2000}, {2360, 300}}, 2360},
-        {"cut by the left edge too", {{-50, 300}, {610, 300}, {1270, 300}}, 1270},
+        {"cut by the right edge", {{0, 300}, {660, 300}, {1320, 300}}, 2},
+        {"ending on the right edge is shown", {{0, 300}, {700, 300}, {1360, 300}}, 2},
+        {"beyond the right edge", {{0, 300}, {1200, 300}}, 1},
+        {"wider than the strip at the edge", {{0, 2000}, {2360, 300}}, 1},
+        {"cut by the left edge too", {{-50, 300}, {610, 300}, {1270, 300}}, 2},
         {"all shown", {{0, 300}, {660, 300}}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(chainstep::toNextPage(c.labels, 1000), c.distance);
+        EXPECT_EQ(chainstep::nextPage(c.labels, 1000), c.next);
     }
 }
 
@@ -95,9 +95,9 @@ TEST(ChainStep, ForwardAndBackAgainRestoreTheChain) {
     const std::vector<LabelExtent> before(chain.extents().begin(), chain.extents().end());
     const float stripWidth = 3000;
     for (int step = 0; step < 4; ++step)
-        chain.advance(*chainstep::toNextLabel(chain.extents()), stripWidth);
-    // The ring went round once and one label further: label 1 at the edge.
-    EXPECT_NEAR(chain.extent(1).left, 0, 0.01);
+        chain.advanceTo(*chainstep::nextLabel(chain.extents()), stripWidth);
+    // The ring went round once and one label further: label 1 exactly at the edge.
+    EXPECT_EQ(chain.extent(1).left, 0);
     for (int step = 0; step < 4; ++step)
         chain.stepBack();
     // Within a tick's length: label 0 goes round behind a label that has yet
@@ -115,7 +115,7 @@ TEST(ChainStep, BackDropsTheLabelsOfAPreviousChainRunningOut) {
     // The running chain shows headlines, so the new one waits for its label 0 ...
     chain.offer({{{"Updated at", {}, true, 0}, {"New", {}, false, 0}}, {1000, 1500}}, 3000);
     // ... which comes in from the right once the old chain went round.
-    chain.advance(1100, 3000);
+    chain.advanceTo(1, 3000);
     ASSERT_GT(chain.count(), chain.builtCount()) << "old headlines run out at the end";
     EXPECT_EQ(chain.stepBack(), HeadlineChain::Change::Dropped);
     EXPECT_EQ(chain.count(), chain.builtCount());
