@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 
-#include "app/MotionChoice.h"
 #include "app/ScrollTimer.h"
+#include "settings/MotionChoice.h"
 
 class HeadlineChain;
 class Settings;

@@ -34,8 +34,10 @@
 #include "platform/ProfileStore.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramRestart.h"
+#include "platform/ReducedMotion.h"
 #include "platform/ScreenCentre.h"
 #include "platform/WindowLayer.h"
+#include "settings/MotionChoice.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -102,6 +104,7 @@ frmoption::frmoption(const Settings& settings, QWidget* ticker)
     buildColourRows(frame1);
     buildPreview(frame1);
     buildSourceFrame();
+    buildMotionChoice();
 
     // The news sources in and out as OPML, beside their frame.
     connect(button(this, "ImportOpml", QStringLiteral("Import OPML..."), 9960, 3720, 1215, 255),
@@ -183,6 +186,19 @@ void frmoption::buildPreview(QWidget* frame) {
     }
 }
 
+void frmoption::buildMotionChoice() {
+    auto* frame3 =
+        placed(new QGroupBox(QStringLiteral("Motion"), this), "Frame3", 9960, 120, 1215, 1095);
+    Option2[0] = placed(new QRadioButton(QStringLiteral("Scroll"), frame3), "Option2_0", 120, 300,
+                        1035, 255);
+    Option2[1] =
+        placed(new QRadioButton(QStringLiteral("Pages"), frame3), "Option2_1", 120, 660, 1035, 255);
+    Option2[1]->setToolTip(QStringLiteral("The headlines a strip-width at a time, without motion"));
+    Option2[0]->setChecked(true);
+    for (QRadioButton* choice : Option2)
+        connect(choice, &QRadioButton::clicked, this, [this] { m_motionFollowsDesktop = false; });
+}
+
 void frmoption::buildSourceFrame() {
     auto* frame2 = placed(new QGroupBox(QStringLiteral("News Sources"), this), "Frame2", 120, 3480,
                           9735, 3255);
@@ -209,6 +225,10 @@ void frmoption::load() {
     Option1[m_settings.read(keys::OptionsTopmostChoice) == "True" ? 0 : 1]->setChecked(true);
     Check1->setChecked(m_settings.readBoolean(keys::ReserveRows));
     Check2->setChecked(m_settings.readBoolean(keys::PauseUnderPointer));
+    m_motionAtLoad =
+        motionchoice::fromSetting(m_settings.read(keys::Motion), reducedmotion::wanted);
+    Option2[m_motionAtLoad == Motion::Page ? 1 : 0]->setChecked(true);
+    m_motionFollowsDesktop = false;
     ListView1->fitColumns();
     ListView1->loadFromSettings();
     ListView1->tick(shownsources::numbers(m_settings));
@@ -343,6 +363,9 @@ void frmoption::defaultsClick() {
     Option1[0]->setChecked(true);
     Check1->setChecked(true);
     Check2->setChecked(false);
+    // The default motion is the desktop's wish, and follows it from then on.
+    Option2[reducedmotion::wanted() ? 1 : 0]->setChecked(true);
+    m_motionFollowsDesktop = true;
     Picture6->setValue(kDefaultBackground);
     showBackground(kDefaultBackground);
     Picture7->setValue(kDefaultHeadline);
@@ -357,6 +380,12 @@ void frmoption::okClick() {
     m_settings.write(keys::OptionsTopmostChoice, Option1[0]->isChecked() ? "True" : "False");
     m_settings.write(keys::ReserveRows, Check1->isChecked() ? "True" : "False");
     m_settings.write(keys::PauseUnderPointer, Check2->isChecked() ? "True" : "False");
+    // A motion left as it was keeps following the desktop where it did.
+    const Motion motion = Option2[1]->isChecked() ? Motion::Page : Motion::Scroll;
+    if (m_motionFollowsDesktop)
+        m_settings.write(keys::Motion, "");
+    else if (motion != m_motionAtLoad)
+        m_settings.write(keys::Motion, motion == Motion::Page ? "page" : "scroll");
     shownsources::store(m_settings, ListView1->tickedNumbers());
     emit coloursSaved();
     // Lets the ticker repaint in its new colours for the moment before it ends.

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "settings/MotionChoice.h"
+
 class ColourSwatch;
 class QCheckBox;
 class PopupMenu;
@@ -19,8 +21,9 @@ class Settings;
 class SourceList;
 class SpeedTrack;
 
-// The settings window: the strip's colours, the scroll speed, the stacking
-// and whether the strip keeps its rows, with a preview of the strip, and the list of news sources.
+// The settings window: the strip's colours, the scroll speed, the stacking,
+// whether the strip keeps its rows and how it moves, with a preview of the strip, and the list
+// of news sources.
 // It reads the settings file at load; the speed buttons write at once, sources are added to the
 // file at once, everything else is written by "OK", which restarts the program. The source list
 // and the menu follow the file when another program changes it. It also owns the ticker's pop-up
@@ -71,6 +74,7 @@ private:
     void buildColourRows(QWidget* frame);
     void buildPreview(QWidget* frame);
     void buildSourceFrame();
+    void buildMotionChoice();
     void moveKnob(std::optional<float> left);
     void showBackground(std::int32_t value);
     void showHeadlineColour(std::int32_t value);
@@ -89,8 +93,11 @@ private:
     ColourSwatch* Picture7;
     ColourSwatch* Picture8;
     std::array<QRadioButton*, 2> Option1{};
-    QCheckBox* Check1 = nullptr;  // the strip keeps its rows
-    QCheckBox* Check2 = nullptr;  // the strip stands still under the pointer
+    QCheckBox* Check1 = nullptr;             // the strip keeps its rows
+    QCheckBox* Check2 = nullptr;             // the strip stands still under the pointer
+    std::array<QRadioButton*, 2> Option2{};  // the motion: scroll, pages
+    Motion m_motionAtLoad = Motion::Scroll;
+    bool m_motionFollowsDesktop = false;  // "Set to Defaults" gave the motion back to the desktop
     QWidget* Picture3;
     QWidget* Picture5;
     QLabel* Picture4;

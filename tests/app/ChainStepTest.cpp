@@ -7,7 +7,7 @@
 
 #include "app/ChainStep.h"
 #include "app/HeadlineChain.h"
-#include "app/MotionChoice.h"
+#include "settings/MotionChoice.h"
 
 namespace {
 

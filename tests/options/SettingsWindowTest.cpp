@@ -70,6 +70,22 @@ protected:
     const programend::ScopedReplacement m_ending{[this] { steps.push_back("end"); }};
 };
 
+TEST_F(SettingsWindow, MotionIsWrittenByOkOnlyWhenChosen) {
+    load("[Load]\r\nmotion=page\r\n");
+    EXPECT_TRUE(control<QRadioButton>("Option2_1")->isChecked());
+    click("Command3");
+    EXPECT_EQ(stored("Load", "motion"), "page");
+    control<QRadioButton>("Option2_0")->click();
+    click("Command3");
+    EXPECT_EQ(stored("Load", "motion"), "scroll");
+    // The defaults give the choice back to the desktop, which asks for no less motion here.
+    window.load();
+    click("Command5");
+    EXPECT_TRUE(control<QRadioButton>("Option2_0")->isChecked());
+    click("Command3");
+    EXPECT_EQ(stored("Load", "motion"), "");
+}
+
 TEST_F(SettingsWindow, LoadsWhatTheFileHolds) {
     load(
         "[Settings]\r\nspeed=40\r\n1=255\r\n2=65280\r\n3=16711680\r\n[Load]\r\ntop=False\r\n"

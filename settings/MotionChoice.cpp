@@ -1,4 +1,4 @@
-#include "app/MotionChoice.h"
+#include "settings/MotionChoice.h"
 
 #include <QString>
 #include <algorithm>
