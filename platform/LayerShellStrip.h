@@ -40,6 +40,13 @@ public:
     // compositor's pace, so several requests before one is drawn make one.
     void update();
 
+    // Asks the compositor for an activation token (xdg-activation-v1) made
+    // from the last click on the strip, which lets a program started for
+    // that click come forward. `receive` is called once, from the event
+    // loop, with the token, or with an empty text where the compositor offers
+    // none or does not answer within a second.
+    void requestActivationToken(std::function<void(const QString& token)> receive);
+
 signals:
     // The compositor gave the strip another size or scale; a frame follows.
     void resized(QSize size);

@@ -22,3 +22,7 @@ int LayerShellStrip::scale() const {
 void LayerShellStrip::setPainter(std::function<void(QImage&)>) {}
 
 void LayerShellStrip::update() {}
+
+void LayerShellStrip::requestActivationToken(std::function<void(const QString&)> receive) {
+    receive(QString());
+}

@@ -5,6 +5,7 @@
 #include <wayland-client.h>
 #include <wayland-cursor.h>
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <array>
@@ -22,6 +23,7 @@
 #define namespace layer_namespace
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #undef namespace
+#include "xdg-activation-v1-client-protocol.h"
 
 namespace {
 
@@ -70,6 +72,7 @@ struct LayerShellStrip::Connection {
     wl_seat* seat = nullptr;
     wl_pointer* pointer = nullptr;
     zwlr_layer_shell_v1* layerShell = nullptr;
+    xdg_activation_v1* activation = nullptr;  // where the compositor offers it
     std::vector<Output> outputs;
 
     int height = 0;
@@ -94,6 +97,7 @@ struct LayerShellStrip::Connection {
     wl_surface* cursorSurface = nullptr;
     bool pointerInside = false;
     QPointF pointerAt;
+    std::uint32_t lastButtonSerial = 0;  // of the last press or release on the strip
 
     std::unique_ptr<QSocketNotifier> readable;
     std::unique_ptr<QSocketNotifier> writable;
@@ -184,12 +188,13 @@ void pointerMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixe
     c.pointerAt = QPointF(wl_fixed_to_double(x), wl_fixed_to_double(y));
     c.tell(&LayerShellStrip::pointerMoved, c.pointerAt);
 }
-void pointerButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button,
-                   std::uint32_t state) {
+void pointerButton(void* data, wl_pointer*, std::uint32_t serial, std::uint32_t,
+                   std::uint32_t button, std::uint32_t state) {
     Connection& c = of(data);
     const Qt::MouseButton which = qtButton(button);
     if (!c.pointerInside || which == Qt::NoButton)
         return;
+    c.lastButtonSerial = serial;
     if (state == WL_POINTER_BUTTON_STATE_PRESSED)
         c.tell(&LayerShellStrip::buttonPressed, c.pointerAt, which);
     else
@@ -259,6 +264,8 @@ void registryGlobal(void* data, wl_registry* registry, std::uint32_t name, const
         c.outputs.push_back(output);
     } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
         c.layerShell = static_cast<zwlr_layer_shell_v1*>(bind(&zwlr_layer_shell_v1_interface, 4));
+    } else if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0) {
+        c.activation = static_cast<xdg_activation_v1*>(bind(&xdg_activation_v1_interface, 1));
     }
 }
 void registryGlobalRemove(void* data, wl_registry*, std::uint32_t name) {
@@ -326,6 +333,33 @@ void bufferRelease(void* data, wl_buffer* buffer) {
 }
 const wl_buffer_listener kBufferListener{bufferRelease};
 
+// -- activation tokens -------------------------------------------------------
+
+// One request for a token. It answers once, with the compositor's token or,
+// when none comes in time, with nothing, and then goes.
+struct TokenRequest {
+    xdg_activation_token_v1* token = nullptr;
+    std::function<void(const QString&)> receive;
+    QTimer patience;
+
+    void finish(const QString& text) {
+        patience.stop();
+        // A destroyed token hears nothing more from the compositor.
+        xdg_activation_token_v1_destroy(token);
+        token = nullptr;
+        // Answered from the event loop, not from libwayland's dispatch.
+        QMetaObject::invokeMethod(
+            qApp, [receive = std::move(receive), text] { receive(text); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [this] { delete this; }, Qt::QueuedConnection);
+    }
+};
+
+void tokenDone(void* data, xdg_activation_token_v1*, const char* token) {
+    static_cast<TokenRequest*>(data)->finish(QString::fromUtf8(token));
+}
+const xdg_activation_token_v1_listener kTokenListener{tokenDone};
+
 }  // namespace
 
 Connection::~Connection() {
@@ -340,6 +374,8 @@ Connection::~Connection() {
         wl_seat_destroy(seat);
     for (const Output& output : outputs)
         wl_output_destroy(output.output);
+    if (activation)
+        xdg_activation_v1_destroy(activation);
     if (layerShell)
         zwlr_layer_shell_v1_destroy(layerShell);
     if (shm)
@@ -655,4 +691,26 @@ void LayerShellStrip::update() {
     m_connection->readBeforeTheFrame();
     m_connection->dirty = true;
     m_connection->draw();
+}
+
+void LayerShellStrip::requestActivationToken(std::function<void(const QString&)> receive) {
+    Connection& c = *m_connection;
+    if (!c.activation || !c.surface || !c.seat || c.lastButtonSerial == 0 || c.failed) {
+        receive(QString());
+        return;
+    }
+    auto* request = new TokenRequest;
+    request->receive = std::move(receive);
+    request->token = xdg_activation_v1_get_activation_token(c.activation);
+    xdg_activation_token_v1_add_listener(request->token, &kTokenListener, request);
+    // The click proves that the user asked; the strip is where it came from.
+    xdg_activation_token_v1_set_serial(request->token, c.lastButtonSerial, c.seat);
+    xdg_activation_token_v1_set_surface(request->token, c.surface);
+    xdg_activation_token_v1_commit(request->token);
+    c.flush();
+    // A compositor that never answers costs the token, not the click.
+    request->patience.setSingleShot(true);
+    QObject::connect(&request->patience, &QTimer::timeout,
+                     [request] { request->finish(QString()); });
+    request->patience.start(std::chrono::seconds(1));
 }

@@ -59,6 +59,10 @@ LayerStrip::LayerStrip(const Parts& parts, std::unique_ptr<LayerShellStrip> laye
 
 LayerStrip::~LayerStrip() = default;
 
+void LayerStrip::requestActivationToken(std::function<void(const QString&)> receive) {
+    m_layer->requestActivationToken(std::move(receive));
+}
+
 int LayerStrip::width(int fallback) const {
     const QSize size = m_layer->size();
     return size.isEmpty() ? fallback : size.width();

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
 
     // The width the compositor gave the layer, or `fallback` until it has.
     int width(int fallback) const;
+    // See LayerShellStrip::requestActivationToken().
+    void requestActivationToken(std::function<void(const QString& token)> receive);
 
     void setBackground(const QColor& colour) override;
     void followWindow() override {}

@@ -274,7 +274,14 @@ void frmmain::headlineMouseMove(int index) {
 void frmmain::headlineClick(int index) {
     if (index < 0 || index >= m_chain.count())
         return;
-    linkopener::open(m_chain.label(index).link);
+    const QString link = m_chain.label(index).link;
+    // On the layer the click is the compositor's: a token made from it lets
+    // the browser come forward instead of only flashing a notice.
+    if (m_layer && !link.isEmpty())
+        m_layer->requestActivationToken(
+            [link](const QString& token) { linkopener::open(link, token); });
+    else
+        linkopener::open(link);
 }
 
 void frmmain::exitClick() {
