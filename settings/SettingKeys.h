@@ -47,6 +47,9 @@ inline constexpr SettingKey Paused{"Load", "paused", "False"};
 inline constexpr SettingKey Motion{"Load", "motion", ""};
 // Seconds each page stands in the "page" motion.
 inline constexpr SettingKey PageSeconds{"Load", "pageseconds", "6"};
+// The screen the strip runs along, by the name the system gives it (as Qt's
+// QScreen::name()); empty, or a screen that is not there, for the primary one.
+inline constexpr SettingKey Screen{"Load", "screen", ""};
 // The sources whose headlines run together, as source numbers separated by
 // commas ("1,3"); empty for the current source alone.
 inline constexpr SettingKey ShownSources{"Load", "sources", ""};

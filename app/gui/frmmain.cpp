@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -85,9 +86,17 @@ void frmmain::load() {
     }
     applyLayout();
     // A panel often starts after us and takes its room a moment later.
-    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &frmmain::followScreen);
+    // Screens come and go: the strip leaves a chosen screen that went for
+    // the primary one, and goes back when it returns. Looked at from the
+    // event loop, once Qt has its list of screens up to date.
+    const auto followChosenScreen = [this] {
+        QTimer::singleShot(0, this, [this] { followScreen(chosenScreen()); });
+    };
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, followChosenScreen);
+    connect(qApp, &QGuiApplication::screenAdded, this, followChosenScreen);
+    connect(qApp, &QGuiApplication::screenRemoved, this, followChosenScreen);
     workarea::onChange(this, [this] { applyLayout(); });
-    followScreen(QGuiApplication::primaryScreen());
+    followScreen(chosenScreen());
 
     m_news.start();
     buildNewsSourceEntries();
@@ -128,8 +137,18 @@ bool frmmain::showOnLayer() {
     return true;
 }
 
+QScreen* frmmain::chosenScreen() const {
+    const QString name = settings::toQString(m_settings.read(keys::Screen)).trimmed();
+    if (!name.isEmpty()) {
+        for (QScreen* screen : QGuiApplication::screens())
+            if (screen->name() == name)
+                return screen;
+    }
+    return QGuiApplication::primaryScreen();
+}
+
 void frmmain::applyLayout() {
-    QScreen* screen = QGuiApplication::primaryScreen();
+    QScreen* screen = chosenScreen();
     if (!screen)
         return;
     QRect screenArea = screen->geometry();

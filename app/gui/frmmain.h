@@ -95,6 +95,8 @@ private:
     void applyLayout();
     void applyStacking();
     void followScreen(QScreen* screen);
+    // The screen of [Load] "screen" where it is there, else the primary one.
+    QScreen* chosenScreen() const;
     void buildNewsSourceEntries();
     void feedReady(NewsFeed::Arrival arrival);
     HeadlineChain::Built builtChain();
