@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -105,6 +106,7 @@ frmoption::frmoption(const Settings& settings, QWidget* ticker)
     buildPreview(frame1);
     buildSourceFrame();
     buildMotionChoice();
+    buildScreenChoice();
 
     // The news sources in and out as OPML, beside their frame.
     connect(button(this, "ImportOpml", QStringLiteral("Import OPML..."), 9960, 3720, 1215, 255),
@@ -199,6 +201,23 @@ void frmoption::buildMotionChoice() {
         connect(choice, &QRadioButton::clicked, this, [this] { m_motionFollowsDesktop = false; });
 }
 
+void frmoption::buildScreenChoice() {
+    auto* frame4 =
+        placed(new QGroupBox(QStringLiteral("Screen"), this), "Frame4", 9960, 1320, 1215, 735);
+    Combo1 = placed(new QComboBox(frame4), "Combo1", 120, 300, 975, 315);
+}
+
+void frmoption::listScreens(const QString& stored) {
+    Combo1->clear();
+    Combo1->addItem(QStringLiteral("Primary"), QString());
+    for (const QScreen* screen : QGuiApplication::screens())
+        Combo1->addItem(screen->name(), screen->name());
+    // A screen that is away now stays the choice until another is made.
+    if (!stored.isEmpty() && Combo1->findData(stored) < 0)
+        Combo1->addItem(stored, stored);
+    Combo1->setCurrentIndex(std::max(0, Combo1->findData(stored)));
+}
+
 void frmoption::buildSourceFrame() {
     auto* frame2 = placed(new QGroupBox(QStringLiteral("News Sources"), this), "Frame2", 120, 3480,
                           9735, 3255);
@@ -229,6 +248,8 @@ void frmoption::load() {
         motionchoice::fromSetting(m_settings.read(keys::Motion), reducedmotion::wanted);
     Option2[m_motionAtLoad == Motion::Page ? 1 : 0]->setChecked(true);
     m_motionFollowsDesktop = false;
+    m_screenAtLoad = settings::toQString(m_settings.read(keys::Screen)).trimmed();
+    listScreens(m_screenAtLoad);
     ListView1->fitColumns();
     ListView1->loadFromSettings();
     ListView1->tick(shownsources::numbers(m_settings));
@@ -366,6 +387,7 @@ void frmoption::defaultsClick() {
     // The default motion is the desktop's wish, and follows it from then on.
     Option2[reducedmotion::wanted() ? 1 : 0]->setChecked(true);
     m_motionFollowsDesktop = true;
+    Combo1->setCurrentIndex(0);
     Picture6->setValue(kDefaultBackground);
     showBackground(kDefaultBackground);
     Picture7->setValue(kDefaultHeadline);
@@ -382,6 +404,9 @@ void frmoption::okClick() {
     m_settings.write(keys::PauseUnderPointer, Check2->isChecked() ? "True" : "False");
     // A motion left as it was keeps following the desktop where it did.
     const Motion motion = Option2[1]->isChecked() ? Motion::Page : Motion::Scroll;
+    const QString screen = Combo1->currentData().toString();
+    if (screen != m_screenAtLoad)
+        m_settings.write(keys::Screen, screen.toStdString());
     if (m_motionFollowsDesktop)
         m_settings.write(keys::Motion, "");
     else if (motion != m_motionAtLoad)
