@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QSize>
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -25,7 +26,10 @@ public:
     // The strip, `height` pixels high on `layer`, keeping its rows to itself
     // when `reserve` is true (an exclusive zone), or null where no Wayland
     // compositor with a layer shell answers (no WAYLAND_DISPLAY, GNOME, weston).
-    static std::unique_ptr<LayerShellStrip> open(int height, Layer layer, bool reserve);
+    // It runs along the output named `outputName` while there is one, else
+    // along the first output.
+    static std::unique_ptr<LayerShellStrip> open(int height, Layer layer, bool reserve,
+                                                 const QString& outputName = QString());
     ~LayerShellStrip() override;
 
     // The strip's size in its own pixels, as the compositor gave it; empty

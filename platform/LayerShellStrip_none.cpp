@@ -3,7 +3,7 @@
 // Built without libwayland: the strip goes through the window system Qt uses.
 struct LayerShellStrip::Connection {};
 
-std::unique_ptr<LayerShellStrip> LayerShellStrip::open(int, Layer, bool) {
+std::unique_ptr<LayerShellStrip> LayerShellStrip::open(int, Layer, bool, const QString&) {
     return nullptr;
 }
 

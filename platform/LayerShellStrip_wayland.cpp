@@ -45,6 +45,7 @@ struct Output {
     std::uint32_t version = 0;
     int scale = 1;
     int pendingScale = 1;
+    QString outputName;  // as the compositor names it (wl_output 4), else empty
 };
 
 Qt::MouseButton qtButton(std::uint32_t button) {
@@ -76,6 +77,9 @@ struct LayerShellStrip::Connection {
     std::vector<Output> outputs;
 
     int height = 0;
+    QString chosenOutput;  // the output the strip runs along while it is there
+    // The output that took the strip off (disabled, for one), until it tells of itself again.
+    std::uint32_t closedOutput = 0;
     Layer layer = Layer::Top;
     bool reserve = true;
     wl_surface* surface = nullptr;
@@ -120,6 +124,7 @@ struct LayerShellStrip::Connection {
     void readBeforeTheFrame();
     void setCursor(std::uint32_t serial);
     const Output* surfaceOutputEntry() const;
+    const Output* chosenOutputEntry() const;
 
     // Tells the owner from outside libwayland's dispatch: the receiver may
     // run a nested event loop (the menu), which dispatches again.
@@ -148,8 +153,11 @@ void outputMode(void*, wl_output*, std::uint32_t, std::int32_t, std::int32_t, st
 void outputDone(void* data, wl_output* output) {
     Connection& c = of(data);
     for (Output& entry : c.outputs) {
-        if (entry.output == output)
-            entry.scale = entry.pendingScale;
+        if (entry.output != output)
+            continue;
+        entry.scale = entry.pendingScale;
+        if (entry.name == c.closedOutput)
+            c.closedOutput = 0;  // back in use
     }
     c.followOutputs();
 }
@@ -159,7 +167,12 @@ void outputScale(void* data, wl_output* output, std::int32_t factor) {
             entry.pendingScale = std::max(1, factor);
     }
 }
-void outputName(void*, wl_output*, const char*) {}
+void outputName(void* data, wl_output* output, const char* name) {
+    for (Output& entry : of(data).outputs) {
+        if (entry.output == output)
+            entry.outputName = QString::fromUtf8(name);
+    }
+}
 void outputDescription(void*, wl_output*, const char*) {}
 const wl_output_listener kOutputListener{outputGeometry, outputMode, outputDone,
                                          outputScale,    outputName, outputDescription};
@@ -257,8 +270,8 @@ void registryGlobal(void* data, wl_registry* registry, std::uint32_t name, const
         wl_seat_add_listener(c.seat, &kSeatListener, &c);
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         Output output;
-        output.version = std::min(version, 3u);
-        output.output = static_cast<wl_output*>(bind(&wl_output_interface, 3));
+        output.version = std::min(version, 4u);
+        output.output = static_cast<wl_output*>(bind(&wl_output_interface, 4));
         output.name = name;
         wl_output_add_listener(output.output, &kOutputListener, &c);
         c.outputs.push_back(output);
@@ -308,6 +321,7 @@ void layerClosed(void* data, zwlr_layer_surface_v1*) {
     // The compositor took the strip off its output (the output went, for
     // one): it comes back on the first output there is.
     Connection& c = of(data);
+    c.closedOutput = c.surfaceOutput;
     c.destroySurface();
     QTimer::singleShot(0, c.owner, [&c] { c.followOutputs(); });
 }
@@ -399,6 +413,16 @@ bool Connection::bindGlobals() {
     return compositor && shm && layerShell;
 }
 
+const Output* Connection::chosenOutputEntry() const {
+    if (chosenOutput.isEmpty())
+        return nullptr;
+    for (const Output& output : outputs) {
+        if (output.outputName == chosenOutput && output.name != closedOutput)
+            return &output;
+    }
+    return nullptr;
+}
+
 const Output* Connection::surfaceOutputEntry() const {
     for (const Output& output : outputs) {
         if (output.name == surfaceOutput)
@@ -413,6 +437,12 @@ void Connection::followOutputs() {
     if (!owner)
         return;
     if (!surface) {
+        createSurface();
+        return;
+    }
+    // The chosen output came back: the strip goes back to it.
+    if (const Output* chosen = chosenOutputEntry(); chosen && chosen->name != surfaceOutput) {
+        destroySurface();
         createSurface();
         return;
     }
@@ -431,7 +461,10 @@ void Connection::followOutputs() {
 void Connection::createSurface() {
     if (surface || outputs.empty() || failed)
         return;
-    const Output& output = outputs.front();
+    const Output* chosen = chosenOutputEntry();
+    const auto open = std::find_if(outputs.begin(), outputs.end(),
+                                   [this](const Output& o) { return o.name != closedOutput; });
+    const Output& output = chosen ? *chosen : open != outputs.end() ? *open : outputs.front();
     surfaceOutput = output.name;
     scale = compositorVersion >= 3 ? output.scale : 1;
     surface = wl_compositor_create_surface(compositor);
@@ -640,7 +673,8 @@ void Connection::readBeforeTheFrame() {
     framesStopped.start();
 }
 
-std::unique_ptr<LayerShellStrip> LayerShellStrip::open(int height, Layer layer, bool reserve) {
+std::unique_ptr<LayerShellStrip> LayerShellStrip::open(int height, Layer layer, bool reserve,
+                                                       const QString& outputName) {
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return nullptr;
     auto connection = std::make_unique<Connection>();
@@ -648,6 +682,7 @@ std::unique_ptr<LayerShellStrip> LayerShellStrip::open(int height, Layer layer, 
     if (!connection->display || !connection->bindGlobals())
         return nullptr;
     connection->height = height;
+    connection->chosenOutput = outputName;
     connection->layer = layer;
     connection->reserve = reserve;
     Connection& c = *connection;

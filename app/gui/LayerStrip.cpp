@@ -10,12 +10,12 @@
 #include "platform/LayerShellStrip.h"
 
 std::unique_ptr<LayerStrip> LayerStrip::open(const Parts& parts, int height, Stacking stacking,
-                                             bool reserve) {
+                                             bool reserve, const QString& outputName) {
     std::unique_ptr<LayerShellStrip> layer =
         LayerShellStrip::open(height,
                               stacking == Stacking::AboveAll ? LayerShellStrip::Layer::Top
                                                              : LayerShellStrip::Layer::Bottom,
-                              reserve);
+                              reserve, outputName);
     if (!layer)
         return nullptr;
     return std::unique_ptr<LayerStrip>(new LayerStrip(parts, std::move(layer)));

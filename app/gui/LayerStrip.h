@@ -31,8 +31,9 @@ public:
     // The layer `height` pixels high, kept above the windows or below them,
     // keeping its rows to itself when `reserve` is true; null where the
     // desktop offers no layer shell.
+    // `outputName`: the output to run along while it is there (else the first one).
     static std::unique_ptr<LayerStrip> open(const Parts& parts, int height, Stacking stacking,
-                                            bool reserve);
+                                            bool reserve, const QString& outputName);
     ~LayerStrip() override;
 
     // The width the compositor gave the layer, or `fallback` until it has.

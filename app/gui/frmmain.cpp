@@ -128,7 +128,8 @@ bool frmmain::showOnLayer() {
     std::unique_ptr<LayerStrip> layer =
         LayerStrip::open({*Picture1, *btnOption, *btnExit, m_pointer},
                          twips::toPixelsTruncated(striplayout::kButtonSize), m_settings.stacking(),
-                         m_settings.readBoolean(keys::ReserveRows));
+                         m_settings.readBoolean(keys::ReserveRows),
+                         settings::toQString(m_settings.read(keys::Screen)).trimmed());
     if (!layer)
         return false;
     m_layer = layer.get();

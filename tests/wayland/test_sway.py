@@ -114,6 +114,18 @@ class StripOnSway(unittest.TestCase):
         self.assertNotEqual(tokens[0], "", "the browser found no activation token")
         self.assertEqual(self.sway.opened_urls(), ["https://example.com/a?b=1&c=2"])
 
+    def test_strip_runs_along_the_chosen_output(self):
+        self.sway.run(["swaymsg", "create_output"])
+        second = lambda shot: shot.width > WIDTH and rows_of(shot, STRIP_COLOUR, x=WIDTH + 5)
+        executable = program_folder(rss("World News", HEADLINES), SETTINGS + "[Load]\nscreen=HEADLESS-2\n")
+        self.addCleanup(shutil.rmtree, os.path.dirname(executable), True)
+        self.addCleanup(stop_program, self.sway.start_program(executable))
+        self.assertTrue(wait_until(lambda: second(self.sway.screenshot()), 15),
+                        "the strip did not appear on the chosen output\n" + self.sway.log())
+        self.assertFalse(rows_of(self.sway.screenshot(), STRIP_COLOUR))
+        # (sway 1.7 keeps a disabled output's global, and has no "unplug": an
+        # output going away is tested on X11 only.)
+
     def test_pause_under_the_pointer(self):
         self.start(SETTINGS + "speed=80\n[Load]\npause=True\n")
         first = self.strip_band()
