@@ -16,6 +16,11 @@ std::optional<bool> fromKdeGlobals(const QString& kdeglobals) {
     return value == 0;
 }
 
+bool wanted() {
+    static const bool wish = askDesktop();
+    return wish;
+}
+
 std::optional<bool> fromGnomeAnimations(const QByteArray& answer) {
     const QByteArray value = answer.trimmed();
     if (value == "false")

@@ -10,6 +10,9 @@ namespace reducedmotion {
 
 // Asks the desktop that runs the session (XDG_CURRENT_DESKTOP); false where
 // it says nothing or cannot be asked.
+bool askDesktop();
+// The desktop's answer, asked once: the strip and the settings window both
+// want it at start-up, and asking GNOME starts a program.
 bool wanted();
 
 // The readings, apart for the tests. `kdeglobals`: the path of KDE's global

@@ -39,7 +39,7 @@ std::optional<bool> askGnome() {
 
 }  // namespace
 
-bool wanted() {
+bool askDesktop() {
     if (sessionIs(QStringLiteral("KDE"))) {
         // The user's file comes first, then the system's defaults.
         for (const QString& file : QStandardPaths::locateAll(QStandardPaths::GenericConfigLocation,

@@ -4,7 +4,7 @@
 // says otherwise.
 namespace reducedmotion {
 
-bool wanted() {
+bool askDesktop() {
     return false;
 }
 

@@ -70,18 +70,18 @@ TEST_F(SessionSettings, EachDesktopIsAskedInItsOwnWay) {
                  "[org/gnome/desktop/interface]\nenable-animations=false\n");
     folder.write("kdeglobals", "[KDE]\nAnimationDurationFactor=1\n");
     qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
-    EXPECT_TRUE(reducedmotion::wanted());
+    EXPECT_TRUE(reducedmotion::askDesktop());
     qputenv("XDG_CURRENT_DESKTOP", "KDE");
-    EXPECT_FALSE(reducedmotion::wanted());
+    EXPECT_FALSE(reducedmotion::askDesktop());
     folder.write("kdeglobals", "[KDE]\nAnimationDurationFactor=0\n");
-    EXPECT_TRUE(reducedmotion::wanted());
+    EXPECT_TRUE(reducedmotion::askDesktop());
     // Another desktop says nothing, whatever GNOME's and KDE's files hold.
     qputenv("XDG_CURRENT_DESKTOP", "XFCE");
-    EXPECT_FALSE(reducedmotion::wanted());
+    EXPECT_FALSE(reducedmotion::askDesktop());
     folder.write("glib-2.0/settings/keyfile",
                  "[org/gnome/desktop/interface]\nenable-animations=true\n");
     qputenv("XDG_CURRENT_DESKTOP", "GNOME");
-    EXPECT_FALSE(reducedmotion::wanted());
+    EXPECT_FALSE(reducedmotion::askDesktop());
 }
 #endif
 
