@@ -113,6 +113,8 @@ void DownloadRound::startMore() {
 
 void DownloadRound::jobEnded(Slot& slot, bool complete) {
     const std::size_t job = *std::exchange(slot.job, std::nullopt);
+    if (complete && !slot.download.permanentAddress().isEmpty())
+        emit jobMovedPermanently(job, slot.download.permanentAddress());
     emit jobFinished(job, complete, slot.download.failure());
     startMore();
     endIfDone();

@@ -44,6 +44,9 @@ public:
 signals:
     // Job `index` (its place in the list given to start()) ended.
     void jobFinished(std::size_t index, bool complete, const DownloadFailure& failure);
+    // Job `index` was led to `address` by permanent redirects alone (301,
+    // 308); told just before its jobFinished(), only for a complete download.
+    void jobMovedPermanently(std::size_t index, const QString& address);
     // Every job ended; after the last jobFinished().
     void finished();
 

@@ -3,11 +3,14 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "app/FeedTransfer.h"
+#include "app/LastResults.h"
 #include "feed/FeedReading.h"
 #include "feed/HeadlineCaptions.h"
 #include "options/NewsSources.h"
 #include "options/ShownSources.h"
 #include "platform/AddressPassword.h"
+#include "platform/ProfileText.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -26,15 +29,8 @@ QString refusalOfBody(const QString& newFile, const QString& cachedCopy) {
     return QStringLiteral("no news feed");
 }
 
-// A feed larger than the reader takes is not downloaded either: the transfer
-// stops there and the previous copy stays. The strip does not wait for a
-// feed, but a server that trickles must not hold the sources for good.
 DownloadOptions feedDownloadOptions() {
-    DownloadOptions options;
-    options.largestResource = feedfile::kMaxFeedSize;
-    options.slowestBytesPerSecond = 10;
-    options.stallTimeout = std::chrono::seconds(60);
-    options.totalTimeout = std::chrono::minutes(10);
+    DownloadOptions options = feedtransfer::options();
     options.conditional = true;
     options.judgeBody = refusalOfBody;
     return options;
@@ -50,12 +46,17 @@ NewsFeed::NewsFeed(const Settings& settings, const QString& programFolder, QObje
       m_currentCacheFile(programFolder + u'/' + shownsources::currentCacheName()),
       m_round(roundLimit),
       m_refresh(settings),
-      m_hostWaits(programFolder + QStringLiteral("/hostwaits.dat")) {
+      m_hostWaits(programFolder + QStringLiteral("/hostwaits.dat")),
+      m_resultsFile(lastresults::fileIn(programFolder)) {
     m_round.setHold([this](const QString& server) { return heldFailure(server); });
     connect(&m_download, &FileDownload::finished, this, [this](bool complete) {
         m_jobFailure = noteAnswer(m_jobAddress, complete, m_download.failure());
+        keepResult(m_jobSource, m_jobAddress, complete, m_jobFailure,
+                   m_download.permanentAddress());
         downloadFinished(complete);
     });
+    connect(&m_round, &DownloadRound::jobMovedPermanently, this,
+            [this](std::size_t index, const QString& address) { m_roundMoves[index] = address; });
     connect(&m_round, &DownloadRound::jobFinished, this, &NewsFeed::roundJobFinished);
     connect(&m_round, &DownloadRound::finished, this, &NewsFeed::roundFinished);
     connect(&m_refresh, &FeedRefresh::due, this, &NewsFeed::refreshDue);
@@ -117,6 +118,51 @@ DownloadFailure NewsFeed::noteAnswer(const QString& address, bool complete,
     return failure;
 }
 
+void NewsFeed::keepResult(int number, QString& address, bool complete,
+                          const DownloadFailure& failure, const QString& movedTo) {
+    const std::optional<HostWaits::Hold> hold =
+        complete ? std::nullopt : m_hostWaits.holdOf(downloadround::serverOf(address));
+    const QByteArray movedToDigest = complete && !movedTo.isEmpty() && movedTo != address
+                                         ? lastresults::digestOf(movedTo)
+                                         : QByteArray();
+    bool movedTwice = false;
+    lastresults::Result kept;
+    lastresults::change(m_resultsFile, address, [&](lastresults::Result& result) {
+        if (complete) {
+            result.lastSuccess = QDateTime::currentDateTime();
+            result.failure.clear();
+            // A redirect counts only where the source answered; one that
+            // was not asked or failed leaves the note as it was.
+            movedTwice = !movedToDigest.isEmpty() && result.movedTo == movedToDigest;
+            result.movedTo = movedTwice ? QByteArray() : movedToDigest;
+        } else {
+            result.failure = failure.reason;
+        }
+        result.retryUntil = hold ? hold->until : QDateTime();
+        kept = result;
+    });
+    if (!movedTwice || !storeMovedAddress(number, address, movedTo))
+        return;
+    std::fprintf(stderr,
+                 "Feedlark: news source %d moved permanently to %s; its address is now that\n",
+                 number, qUtf8Printable(addresspassword::masked(movedTo)));
+    lastresults::change(m_resultsFile, movedTo,
+                        [&](lastresults::Result& result) { result = kept; });
+    address = movedTo;
+}
+
+bool NewsFeed::storeMovedAddress(int number, const QString& from, const QString& to) {
+    // A setting reads cut at its longest value: a longer address would be lost.
+    if (number <= 0 || to.toUtf8().size() > qsizetype(profile::kMaxValueLength))
+        return false;
+    const std::string key = keys::sourceUrlKey(std::to_string(number));
+    return m_settings.change([&] {
+        if (newssources::url(m_settings, number) != from)
+            return false;  // changed meanwhile: the user's word holds
+        return m_settings.write(keys::kSourceSection, key, to.toStdString());
+    });
+}
+
 void NewsFeed::start() {
     m_sources.clear();
     for (const shownsources::Source& shown : shownsources::sources(m_settings)) {
@@ -176,6 +222,7 @@ void NewsFeed::downloadFinished(bool complete) {
 void NewsFeed::startRound() {
     m_refreshChanged = false;
     m_refreshAllFresh = true;
+    m_roundMoves.clear();
     std::vector<DownloadRound::Job> jobs;
     for (const Source& source : m_sources)
         jobs.push_back({source.address, source.cacheFile});
@@ -202,6 +249,9 @@ void NewsFeed::roundJobFinished(std::size_t index, bool complete, const Download
         return;  // setText() left fewer sources than the round began with
     Source& source = m_sources[index];
     const DownloadFailure failure = noteAnswer(source.address, complete, answer);
+    const auto moved = m_roundMoves.find(index);
+    keepResult(source.number, source.address, complete, failure,
+               moved != m_roundMoves.end() ? moved->second : QString());
     if (!complete)
         reportFailure(source.address, failure);
     Text downloaded =

@@ -1,8 +1,10 @@
 #include "options/gui/SourceList.h"
 
+#include <QFileInfo>
 #include <QHeaderView>
 #include <algorithm>
 
+#include "app/LastResults.h"
 #include "options/NewsSources.h"
 #include "options/SourceColumns.h"
 #include "settings/Settings.h"
@@ -41,6 +43,20 @@ void SourceList::loadFromSettings() {
     for (int number = 1; number <= sources; ++number)
         append(newssources::name(m_settings, number, keys::kListSourceNameDefault),
                newssources::url(m_settings, number));
+    showLastResults();
+}
+
+void SourceList::showLastResults() {
+    // The results are kept beside the settings file, in the program's folder.
+    const QString folder = QFileInfo(QString::fromStdString(m_settings.filePath())).absolutePath();
+    const lastresults::Results results = lastresults::read(lastresults::fileIn(folder));
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int number = 1; number <= sourceCount(); ++number) {
+        const QString text =
+            lastresults::describe(lastresults::of(results, urlAt(number)), now, locale());
+        for (int column = 0; column < columnCount(); ++column)
+            topLevelItem(number - 1)->setToolTip(column, text);
+    }
 }
 
 void SourceList::followSettings() {

@@ -8,8 +8,9 @@
 class Settings;
 
 // The list of news sources in the settings window: one row per source with
-// its number, name and address, as the settings file holds them. Sources
-// are added to the file, never written from the list; the list follows.
+// its number, name and address, as the settings file holds them, and how its
+// last download went in the row's tool tip. Sources are added to the file,
+// never written from the list; the list follows.
 class SourceList : public QTreeWidget {
     Q_OBJECT
 public:
@@ -37,5 +38,7 @@ public:
     void append(const QString& name, const QString& url);
 
 private:
+    // Tells in the tool tip of each row how the last download of its source went.
+    void showLastResults();
     const Settings& m_settings;
 };
