@@ -144,8 +144,9 @@ void NewsFeed::keepResult(int number, QString& address, bool complete,
     if (!movedTwice || !storeMovedAddress(number, address, movedTo))
         return;
     std::fprintf(stderr,
-                 "Feedlark: news source %d moved permanently to %s; its address is now that\n",
-                 number, qUtf8Printable(addresspassword::masked(movedTo)));
+                 "Feedlark: news source %d moved permanently; its address is now %s (was %s)\n",
+                 number, qUtf8Printable(addresspassword::masked(movedTo)),
+                 qUtf8Printable(addresspassword::masked(address)));
     lastresults::change(m_resultsFile, movedTo,
                         [&](lastresults::Result& result) { result = kept; });
     address = movedTo;
