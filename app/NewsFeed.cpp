@@ -7,6 +7,7 @@
 #include "app/LastResults.h"
 #include "feed/FeedReading.h"
 #include "feed/HeadlineCaptions.h"
+#include "net/CacheValidators.h"
 #include "options/NewsSources.h"
 #include "options/ShownSources.h"
 #include "platform/AddressPassword.h"
@@ -51,8 +52,9 @@ NewsFeed::NewsFeed(const Settings& settings, const QString& programFolder, QObje
     m_round.setHold([this](const QString& server) { return heldFailure(server); });
     connect(&m_download, &FileDownload::finished, this, [this](bool complete) {
         m_jobFailure = noteAnswer(m_jobAddress, complete, m_download.failure());
-        keepResult(m_jobSource, m_jobAddress, complete, m_jobFailure,
-                   m_download.permanentAddress());
+        Source job{m_jobSource, m_jobAddress, m_currentCacheFile, {}};
+        keepResult(job, complete, m_jobFailure, m_download.permanentAddress());
+        m_jobAddress = job.address;
         downloadFinished(complete);
     });
     connect(&m_round, &DownloadRound::jobMovedPermanently, this,
@@ -118,8 +120,9 @@ DownloadFailure NewsFeed::noteAnswer(const QString& address, bool complete,
     return failure;
 }
 
-void NewsFeed::keepResult(int number, QString& address, bool complete,
-                          const DownloadFailure& failure, const QString& movedTo) {
+void NewsFeed::keepResult(Source& source, bool complete, const DownloadFailure& failure,
+                          const QString& movedTo) {
+    const QString& address = source.address;
     const std::optional<HostWaits::Hold> hold =
         complete ? std::nullopt : m_hostWaits.holdOf(downloadround::serverOf(address));
     const QByteArray movedToDigest = complete && !movedTo.isEmpty() && movedTo != address
@@ -141,15 +144,21 @@ void NewsFeed::keepResult(int number, QString& address, bool complete,
         result.retryUntil = hold ? hold->until : QDateTime();
         kept = result;
     });
-    if (!movedTwice || !storeMovedAddress(number, address, movedTo))
+    if (!movedTwice || !storeMovedAddress(source.number, address, movedTo))
         return;
     std::fprintf(stderr,
                  "Feedlark: news source %d moved permanently; its address is now %s (was %s)\n",
-                 number, qUtf8Printable(addresspassword::masked(movedTo)),
+                 source.number, qUtf8Printable(addresspassword::masked(movedTo)),
                  qUtf8Printable(addresspassword::masked(address)));
     lastresults::change(m_resultsFile, movedTo,
                         [&](lastresults::Result& result) { result = kept; });
-    address = movedTo;
+    // The copy came from the new address: its validators serve there.
+    if (CacheValidators validators = cachevalidators::readFor(source.cacheFile, address.toUtf8());
+        !validators.isEmpty()) {
+        validators.addressDigest = cachevalidators::digestOf(movedTo.toUtf8());
+        cachevalidators::write(source.cacheFile, validators);
+    }
+    source.address = movedTo;
 }
 
 bool NewsFeed::storeMovedAddress(int number, const QString& from, const QString& to) {
@@ -251,8 +260,7 @@ void NewsFeed::roundJobFinished(std::size_t index, bool complete, const Download
     Source& source = m_sources[index];
     const DownloadFailure failure = noteAnswer(source.address, complete, answer);
     const auto moved = m_roundMoves.find(index);
-    keepResult(source.number, source.address, complete, failure,
-               moved != m_roundMoves.end() ? moved->second : QString());
+    keepResult(source, complete, failure, moved != m_roundMoves.end() ? moved->second : QString());
     if (!complete)
         reportFailure(source.address, failure);
     Text downloaded =

@@ -96,11 +96,11 @@ private:
     // Keeps what the answer of a download from `address` says of waiting for
     // its server; returns the failure as shown, with until when it waits.
     DownloadFailure noteAnswer(const QString& address, bool complete, DownloadFailure failure);
-    // Keeps how the download of source `number` from `address` ended among
-    // the last results; `movedTo`: where its permanent redirects led. A
-    // source led to the same new address twice in a row is asked there from
-    // now on: its stored address changes, and `address` with it.
-    void keepResult(int number, QString& address, bool complete, const DownloadFailure& failure,
+    // Keeps how the download of `source` ended among the last results;
+    // `movedTo`: where its permanent redirects led. A source led to the same
+    // new address twice in a row is asked there from now on: its stored
+    // address changes, and its address here with it.
+    void keepResult(Source& source, bool complete, const DownloadFailure& failure,
                     const QString& movedTo);
     // Stores `to` as the address of source `number` in place of `from`,
     // unless the settings file holds another address for it by now.

@@ -3,6 +3,7 @@
 #include <QTreeWidget>
 #include <vector>
 
+#include "app/LastResults.h"
 #include "options/NewsSources.h"
 
 class Settings;
@@ -38,7 +39,6 @@ public:
     void append(const QString& name, const QString& url);
 
 private:
-    // Tells in the tool tip of each row how the last download of its source went.
-    void showLastResults();
     const Settings& m_settings;
+    lastresults::Results m_lastResults;  // as they were when the list was filled
 };

@@ -34,11 +34,11 @@ TEST(SourceMove, APermanentRedirectSeenTwiceToOneAddressStoresIt) {
         const char* secondTarget;  // where the redirect leads in the second round
         bool stored;
     } cases[] = {
-        {"301 twice", 301, "/a.xml", true},
-        {"308 twice", 308, "/a.xml", true},
-        {"301 to two addresses", 301, "/b.xml", false},
-        {"302 twice", 302, "/a.xml", false},
-        {"307 twice", 307, "/a.xml", false},
+        {"301 twice", 301, "/validated/a.xml", true},
+        {"308 twice", 308, "/validated/a.xml", true},
+        {"301 to two addresses", 301, "/validated/b.xml", false},
+        {"302 twice", 302, "/validated/a.xml", false},
+        {"307 twice", 307, "/validated/a.xml", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -46,7 +46,7 @@ TEST(SourceMove, APermanentRedirectSeenTwiceToOneAddressStoresIt) {
         ASSERT_TRUE(server.isListening());
         server.put("a.xml", feed("A"));
         server.put("b.xml", feed("B"));
-        server.put("to.txt", server.url("/a.xml").toUtf8());
+        server.put("to.txt", server.url("/validated/a.xml").toUtf8());
         const QString moving = server.url(QStringLiteral("/relocated/%1/to.txt").arg(c.status));
         TempFolder folder;
         folder.write("settings.dat", "[Feed]\r\nnum=2\r\n1a=" + server.url("/b.xml").toUtf8() +
@@ -65,10 +65,15 @@ TEST(SourceMove, APermanentRedirectSeenTwiceToOneAddressStoresIt) {
         EXPECT_EQ(folder.settings().read("Feed", "1a", ""), server.url("/b.xml").toStdString())
             << "no other source changes";
 
-        // The next round asks where the source is stored.
+        // The next round asks where the source is stored, with the validators
+        // of the copy it brought from there.
         const std::size_t redirects = server.requests("/relocated/").size();
+        const std::size_t asked = server.requests(c.secondTarget).size();
         runRound(folder);
         EXPECT_EQ(server.requests("/relocated/").size(), redirects + (c.stored ? 0 : 2));
+        const std::vector<LoggedRequest> requests = server.requests(c.secondTarget);
+        ASSERT_GT(requests.size(), asked);
+        EXPECT_FALSE(requests.back().ifNoneMatch.isEmpty());
     }
 }
 
