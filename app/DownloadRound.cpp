@@ -16,6 +16,18 @@ QString serverOf(const QString& address) {
     return url.host().toLower() + u':' + QString::number(url.port(defaultPort));
 }
 
+bool isLastingMove(const QString& from, const QString& to) {
+    if (to.isEmpty() || to == from)
+        return false;
+    // A source whose feed moved to plain HTTP stays asked over HTTPS: the
+    // redirect is still followed, but an attacker on the way would else see,
+    // and could change, every later request.
+    const auto isSecure = [](const QString& address) {
+        return QUrl(address).scheme().compare(u"https", Qt::CaseInsensitive) == 0;
+    };
+    return isSecure(to) || !isSecure(from);
+}
+
 std::optional<std::size_t> nextToStart(const std::vector<QString>& waitingServers,
                                        const std::vector<QString>& busyServers, int running) {
     if (running >= DownloadRound::kMostAtOnce)

@@ -75,6 +75,10 @@ namespace downloadround {
 // address, without regard to letter case; the address itself when it has no host.
 QString serverOf(const QString& address);
 
+// Whether permanent redirects from `from` to `to` may make `to` the address
+// asked from now on: not when it is the same, and not when it leaves HTTPS.
+bool isLastingMove(const QString& from, const QString& to);
+
 // Which of the waiting jobs, given by their servers in order, starts next:
 // the first whose server has no download running. None when `running`
 // downloads are as many as run at once, or every waiting job's server is busy.

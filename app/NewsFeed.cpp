@@ -52,10 +52,7 @@ NewsFeed::NewsFeed(const Settings& settings, const QString& programFolder, QObje
     m_round.setHold([this](const QString& server) { return heldFailure(server); });
     connect(&m_download, &FileDownload::finished, this, [this](bool complete) {
         m_jobFailure = noteAnswer(m_jobAddress, complete, m_download.failure());
-        Source job{m_jobSource, m_jobAddress, m_currentCacheFile, {}};
-        keepResult(job, complete, m_jobFailure, m_download.permanentAddress());
-        m_jobAddress = job.address;
-        downloadFinished(complete);
+        downloadFinished(complete, m_download.permanentAddress());
     });
     connect(&m_round, &DownloadRound::jobMovedPermanently, this,
             [this](std::size_t index, const QString& address) { m_roundMoves[index] = address; });
@@ -125,9 +122,10 @@ void NewsFeed::keepResult(Source& source, bool complete, const DownloadFailure& 
     const QString& address = source.address;
     const std::optional<HostWaits::Hold> hold =
         complete ? std::nullopt : m_hostWaits.holdOf(downloadround::serverOf(address));
-    const QByteArray movedToDigest = complete && !movedTo.isEmpty() && movedTo != address
-                                         ? lastresults::digestOf(movedTo)
-                                         : QByteArray();
+    const QByteArray movedToDigest =
+        complete && downloadround::isLastingMove(address, movedTo) && readsAsFeed(source.cacheFile)
+            ? lastresults::digestOf(movedTo)
+            : QByteArray();
     bool movedTwice = false;
     lastresults::Result kept;
     lastresults::change(m_resultsFile, address, [&](lastresults::Result& result) {
@@ -222,7 +220,10 @@ void NewsFeed::startNextDownload() {
         startRound();
 }
 
-void NewsFeed::downloadFinished(bool complete) {
+void NewsFeed::downloadFinished(bool complete, const QString& movedTo) {
+    Source job{m_jobSource, m_jobAddress, m_currentCacheFile, {}};
+    keepResult(job, complete, m_jobFailure, movedTo);
+    m_jobAddress = job.address;
     if (!complete)
         reportFailure(m_jobAddress, m_jobFailure);
     switchFinished(complete);

@@ -82,7 +82,9 @@ signals:
 
 private:
     void startNextDownload();
-    void downloadFinished(bool complete);
+    // The change of source's download ended; `movedTo`: where its permanent
+    // redirects led.
+    void downloadFinished(bool complete, const QString& movedTo = QString());
     void switchFinished(bool complete);
     void startRound();
     void roundJobFinished(std::size_t index, bool complete, const DownloadFailure& failure);
@@ -98,8 +100,8 @@ private:
     DownloadFailure noteAnswer(const QString& address, bool complete, DownloadFailure failure);
     // Keeps how the download of `source` ended among the last results;
     // `movedTo`: where its permanent redirects led. A source led to the same
-    // new address twice in a row is asked there from now on: its stored
-    // address changes, and its address here with it.
+    // new address twice in a row, with a feed there, is asked there from now
+    // on: its stored address changes, and its address here with it.
     void keepResult(Source& source, bool complete, const DownloadFailure& failure,
                     const QString& movedTo);
     // Stores `to` as the address of source `number` in place of `from`,

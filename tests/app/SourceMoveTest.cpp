@@ -8,6 +8,7 @@
 
 #include <QTest>
 
+#include "app/DownloadRound.h"
 #include "app/NewsFeed.h"
 #include "settings/Settings.h"
 #include "tests/support/ScriptedHttpServer.h"
@@ -74,6 +75,42 @@ TEST(SourceMove, APermanentRedirectSeenTwiceToOneAddressStoresIt) {
         const std::vector<LoggedRequest> requests = server.requests(c.secondTarget);
         ASSERT_GT(requests.size(), asked);
         EXPECT_FALSE(requests.back().ifNoneMatch.isEmpty());
+    }
+}
+
+// A move to a page that is no feed (a portal's, sent after a 301 on the way)
+// never becomes the source's address.
+TEST(SourceMove, AMoveToAPageThatIsNoFeedIsNotStored) {
+    ScriptedHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    server.put("portal.html", "<html><body>Log in to the hotel network</body></html>");
+    server.put("to.txt", server.url("/portal.html").toUtf8());
+    const QString moving = server.url("/relocated/301/to.txt");
+    TempFolder folder;
+    folder.write("settings.dat", "[Feed]\r\nnum=1\r\n1a=" + moving.toUtf8() + "\r\n");
+    for (int round = 0; round < 3; ++round)
+        runRound(folder);
+    EXPECT_EQ(folder.settings().read("Feed", "1a", ""), moving.toStdString());
+}
+
+TEST(SourceMove, AMoveLastsUnlessItLeavesHttps) {
+    const struct {
+        const char* from;
+        const char* to;
+        bool lasting;
+    } cases[] = {
+        {"http://e.x/a.xml", "http://e.x/b.xml", true},
+        {"http://e.x/a.xml", "https://e.x/a.xml", true},
+        {"https://e.x/a.xml", "https://f.x/a.xml", true},
+        {"HTTPS://e.x/a.xml", "https://e.x/b.xml", true},
+        {"https://e.x/a.xml", "http://e.x/a.xml", false},
+        {"https://e.x/a.xml", "ftp://e.x/a.xml", false},
+        {"http://e.x/a.xml", "http://e.x/a.xml", false},
+        {"http://e.x/a.xml", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        EXPECT_EQ(downloadround::isLastingMove(c.from, c.to), c.lasting);
     }
 }
 
