@@ -173,11 +173,14 @@ bool NewsFeed::storeMovedAddress(int number, const QString& from, const QString&
 
 void NewsFeed::start() {
     m_sources.clear();
+    // A restart does not forget why a source's copy is not fresh.
+    const lastresults::Results results = lastresults::read(m_resultsFile);
     for (const shownsources::Source& shown : shownsources::sources(m_settings)) {
         const QString file = m_programFolder + u'/' + shown.cacheName;
         // Whose feed a cached copy is, is not known for sure.
         m_sources.push_back(
-            {shown.number, shown.address, file, cachedFeed(file, QUrl(), QString())});
+            {shown.number, shown.address, file,
+             cachedFeed(file, QUrl(), lastresults::of(results, shown.address).failure)});
     }
     emit ready(Arrival::AtOnce);
     m_refreshWanted = true;

@@ -46,6 +46,15 @@ TEST(LastResults, ARoundKeepsEachSourcesSuccessFailureAndWait) {
     EXPECT_TRUE(asked.failure.startsWith("HTTP 429, until ")) << asked.failure.toStdString();
     EXPECT_NEAR(double(asked.retryUntil.toSecsSinceEpoch()),
                 double(QDateTime::currentSecsSinceEpoch() + 3600), 60);
+
+    // A restart shows each reason from the start, before its round has ended.
+    NewsFeed restarted(folder.settings(), folder.path());
+    restarted.start();
+    ASSERT_EQ(restarted.sources().size(), 3u);
+    EXPECT_TRUE(restarted.sources()[0].text.failure.isEmpty());
+    EXPECT_EQ(restarted.sources()[1].text.failure, "not found");
+    EXPECT_EQ(restarted.sources()[2].text.failure, asked.failure);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !restarted.isDownloading(); }));
 }
 
 TEST(LastResults, ChangesKeepEveryFieldAndNoAddress) {
