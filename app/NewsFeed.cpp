@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "app/FeedTransfer.h"
-#include "app/LastResults.h"
 #include "feed/FeedReading.h"
 #include "feed/HeadlineCaptions.h"
 #include "net/CacheValidators.h"
+#include "options/LastResults.h"
 #include "options/NewsSources.h"
 #include "options/ShownSources.h"
 #include "platform/AddressPassword.h"

@@ -4,7 +4,7 @@
 #include <QHeaderView>
 #include <algorithm>
 
-#include "app/LastResults.h"
+#include "options/LastResults.h"
 #include "options/NewsSources.h"
 #include "options/SourceColumns.h"
 #include "settings/Settings.h"

@@ -3,7 +3,7 @@
 #include <QTreeWidget>
 #include <vector>
 
-#include "app/LastResults.h"
+#include "options/LastResults.h"
 #include "options/NewsSources.h"
 
 class Settings;

@@ -7,8 +7,8 @@
 
 #include <QTest>
 
-#include "app/LastResults.h"
 #include "app/NewsFeed.h"
+#include "options/LastResults.h"
 #include "tests/support/ScriptedHttpServer.h"
 #include "tests/support/TempFolder.h"
 

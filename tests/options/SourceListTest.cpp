@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "BuildSettings.h"
-#include "app/LastResults.h"
+#include "options/LastResults.h"
 #include "options/NewsSources.h"
 #include "options/gui/SourceList.h"
 #include "options/gui/frmoption.h"

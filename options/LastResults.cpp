@@ -1,4 +1,4 @@
-#include "app/LastResults.h"
+#include "options/LastResults.h"
 
 #include <QCryptographicHash>
 #include <QStringList>
