@@ -59,7 +59,9 @@ class MotionOnDesktop(unittest.TestCase):
         self.desktop.move_pointer(*OPTIONS_BUTTON)
         self.desktop.click()
         menu_shown = lambda: sum(self.desktop.screenshot().pixel(SCREEN_WIDTH - 20, STRIP_TOP - 5)) > 600
-        self.assertTrue(wait_until(menu_shown, 15), "the menu did not open above the options button")
+        if not wait_until(menu_shown, 15):
+            self.desktop.screenshot(os.path.join(self.desktop.folder, "no-menu.png"))
+            self.fail("the menu did not open above the options button\n" + self.desktop.log())
         # "Pause" is the last entry, nearest the button: the first one upwards.
         before = self.desktop.screenshot().rgb
         self.desktop.run(["xdotool", "key", "Up"])
