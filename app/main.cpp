@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/CommandLine.h"
+#include "app/gui/StripAccessible.h"
 #include "app/gui/frmmain.h"
 #include "platform/DesktopSession.h"
 #include "platform/InstanceLock.h"
@@ -49,6 +50,7 @@ int main(int argc, char* argv[]) {
     // The update check runs beside the strip, which shows at once with the
     // cached headlines; it takes over only when it hands over to an update.
     const std::unique_ptr<MakeSure> updateCheck = checkForUpdateAtStart(settings, folder);
+    stripaccessible::install();
     frmmain window(settings, folder);
     window.load();
     if (!window.drawnOnLayer())

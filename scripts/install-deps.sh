@@ -22,6 +22,8 @@ packages=(
     dpkg-dev file desktop-file-utils appstream
     # the update tests run the program in a network namespace of its own
     iproute2 util-linux
+    # the accessibility bus that screen readers read the strip over, and its Python client
+    at-spi2-core python3-pyatspi dbus
 )
 
 missing=()

@@ -57,10 +57,7 @@ frmmain::frmmain(const Settings& settings, const QString& programFolder, QWidget
     connect(&m_pointer, &StripPointer::labelHovered, this, &frmmain::headlineMouseMove);
     connect(&m_pointer, &StripPointer::labelClicked, this, &frmmain::headlineClick);
     connect(&m_pointer, &StripPointer::exitButtonClicked, this, &frmmain::exitClick);
-    connect(&m_pointer, &StripPointer::optionButtonClicked, this, [this] {
-        const QPoint anchor(btnOption->x() + btnOption->width() / 2, btnOption->y());
-        emit optionsRequested(mapToGlobal(anchor));
-    });
+    connect(&m_pointer, &StripPointer::optionButtonClicked, this, &frmmain::optionClick);
     connect(this, &frmmain::optionsRequested, this,
             [this](QPoint anchor) { settingsWindow().popUp(anchor); });
     connect(&m_news, &NewsFeed::ready, this, &frmmain::feedReady);
@@ -302,6 +299,11 @@ void frmmain::headlineClick(int index) {
             [link](const QString& token) { linkopener::open(link, token); });
     else
         linkopener::open(link);
+}
+
+void frmmain::optionClick() {
+    const QPoint anchor(btnOption->x() + btnOption->width() / 2, btnOption->y());
+    emit optionsRequested(mapToGlobal(anchor));
 }
 
 void frmmain::exitClick() {

@@ -62,6 +62,8 @@ public:
     // The wheel over the strip: a headline back or forward; with Ctrl, the speed.
     void wheelOverStrip(int index, QPoint angleDelta, Qt::KeyboardModifiers modifiers);
     void headlineClick(int index);
+    // The options button: the menu opens above it.
+    void optionClick();
     void exitClick();
     // One tick of the scroll timer.
     void scrollTick();

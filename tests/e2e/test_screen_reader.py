@@ -1,0 +1,108 @@
+"""The running strip as a screen reader sees it: the ticker window, its
+labels in chain order and its buttons, read over a real accessibility bus
+(at-spi2-core) with pyatspi, and a headline opened through its action."""
+
+import json
+import os
+import shutil
+import subprocess
+import unittest
+
+from desktop import Desktop, program_folder, rss, stop_program, wait_until
+
+HEADLINES = [(f"Headline number {n} of the test feed", f"https://example.com/{n}") for n in range(1, 6)]
+READER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_tree.py")
+# python3-pyatspi is a module of Debian's own interpreter, which the tests may not run under.
+READER_PYTHON = "/usr/bin/python3"
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+
+
+class AccessibilityBus:
+    """A session bus of the desktop's own and the accessibility bus that
+    at-spi-bus-launcher starts beside it; their addresses go into the
+    desktop's environment."""
+
+    def __init__(self, desktop):
+        self.desktop = desktop
+
+    def start(self):
+        """Gives why the bus could not start, or None when it runs."""
+        if not os.access(BUS_LAUNCHER, os.X_OK) or not shutil.which("dbus-daemon"):
+            return "at-spi2-core or dbus is not installed"
+        address = "unix:path=" + os.path.join(self.desktop.folder, "session-bus")
+        self.desktop._spawn("session-bus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                            "--address=" + address])
+        self.desktop.extra_env["DBUS_SESSION_BUS_ADDRESS"] = address
+        if not wait_until(lambda: self.desktop.run(["dbus-send", "--session", "--print-reply",
+                                                    "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                    "org.freedesktop.DBus.ListNames"], check=False).returncode == 0):
+            return "the session bus did not start: " + self.desktop.log("session-bus")
+        self.desktop._spawn("at-spi-bus", [BUS_LAUNCHER, "--launch-immediately"])
+        if not wait_until(lambda: "unix:" in self.desktop.run(
+                ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                 "org.a11y.Bus.GetAddress"], check=False).stdout):
+            return "the accessibility bus did not start: " + self.desktop.log("at-spi-bus")
+        return None
+
+
+class ScreenReaderOnDesktop(unittest.TestCase):
+    def setUp(self):
+        self.desktop = Desktop(extra_env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        self.desktop.start()
+        self.addCleanup(self.desktop.stop)
+        problem = AccessibilityBus(self.desktop).start()
+        if problem:
+            self.skipTest(problem)
+        self.executable = program_folder(rss("World News", HEADLINES))
+        self.addCleanup(shutil.rmtree, os.path.dirname(self.executable), True)
+        self.process = self.desktop.start_program(self.executable)
+        self.addCleanup(stop_program, self.process)
+        self.assertIsNotNone(self.desktop.find_window("Feedlark"), "the strip did not appear")
+
+    def read(self, *args):
+        result = subprocess.run([READER_PYTHON, READER, *args], env=self.desktop.env(), capture_output=True,
+                                text=True, timeout=30)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return json.loads(result.stdout)
+
+    def ticker_window(self):
+        """The ticker's window once its labels are the feed's, or the last one read."""
+        found = {}
+
+        def built():
+            windows = self.read("tree", "Feedlark") or []
+            tickers = [w for w in windows if w["name"] == "Feedlark"]
+            found["window"] = tickers[0] if tickers else None
+            return bool(tickers) and len(tickers[0]["children"]) == len(HEADLINES) + 3
+
+        if not wait_until(built, 20, 0.3):
+            self.fail("no ticker window with the feed's labels over the accessibility bus: %s\n%s"
+                      % (found.get("window"), self.desktop.log()))
+        return found["window"]
+
+    def test_the_window_lists_its_labels_in_chain_order_then_the_buttons(self):
+        window = self.ticker_window()
+        self.assertEqual(window["role"], "frame")
+        children = window["children"]
+        updated_at, headlines, buttons = children[0], children[1:-2], children[-2:]
+        self.assertTrue(updated_at["name"].startswith("Updated at "), updated_at)
+        self.assertIn("World News", updated_at["name"])
+        self.assertEqual(updated_at["role"], "label")
+        self.assertEqual(updated_at["actions"], [])
+        self.assertEqual([h["name"] for h in headlines], [title for title, _ in HEADLINES])
+        self.assertEqual({h["role"] for h in headlines}, {"link"})
+        self.assertEqual([(b["name"], b["role"]) for b in buttons],
+                         [("Options", "push button"), ("Exit", "push button")])
+
+    def test_the_action_of_a_headline_opens_its_link(self):
+        window = self.ticker_window()
+        third = window["children"][3]
+        self.assertEqual(third["name"], HEADLINES[2][0])
+        self.desktop.clear_opened_urls()
+        self.read("act", "Feedlark", "0", "3", third["actions"][0])
+        self.assertTrue(wait_until(lambda: self.desktop.opened_urls() == [HEADLINES[2][1]], 15),
+                        "opened: %s" % self.desktop.opened_urls())
+
+
+if __name__ == "__main__":
+    unittest.main()
