@@ -5,15 +5,17 @@ its session bus, so that each test reads its own bus:
     python3 atspi_tree.py tree APP            the windows of APP as JSON
     python3 atspi_tree.py act APP WINDOW CHILD ACTION
                                               does ACTION of child CHILD of window WINDOW
+    python3 atspi_tree.py watch WINDOW        prints "ready", then a JSON line for every child
+                                              that WINDOW tells of coming or going, until ended
 
-Nothing is cached: every read asks the program anew.
+The tree is read without the cache: every read asks the program anew.
 """
 
 import json
 import sys
 
 import pyatspi
-from gi.repository import Atspi
+from gi.repository import Atspi, GLib
 
 
 def application(name):
@@ -42,7 +44,28 @@ def tree(app):
     return [dict(describe(window), children=[describe(child) for child in window]) for window in app]
 
 
+def watch(window_name):
+    def told(event):
+        try:
+            if event.source.name != window_name or event.source.getRoleName() != "frame":
+                return
+        except GLib.Error:
+            return
+        try:
+            name = event.any_data.name if event.any_data is not None else None
+        except GLib.Error:  # a child that went may be asked nothing
+            name = None
+        print(json.dumps({"kind": event.type.minor, "index": event.detail1, "name": name}), flush=True)
+
+    pyatspi.Registry.registerEventListener(told, "object:children-changed")
+    print("ready", flush=True)
+    pyatspi.Registry.start()
+
+
 def main(argv):
+    if argv[1] == "watch":
+        watch(argv[2])
+        return 0
     app = application(argv[2])
     if app is None:
         print("null")

@@ -9,8 +9,10 @@ import subprocess
 import unittest
 
 from desktop import Desktop, program_folder, rss, stop_program, wait_until
+from scripted_server import ScriptedServer
 
 HEADLINES = [(f"Headline number {n} of the test feed", f"https://example.com/{n}") for n in range(1, 6)]
+FRESH_HEADLINES = [(f"Fresh headline {n} from the server", f"https://fresh.example/{n}") for n in range(1, 6)]
 READER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_tree.py")
 # python3-pyatspi is a module of Debian's own interpreter, which the tests may not run under.
 READER_PYTHON = "/usr/bin/python3"
@@ -47,13 +49,17 @@ class AccessibilityBus:
 
 class ScreenReaderOnDesktop(unittest.TestCase):
     def setUp(self):
-        self.desktop = Desktop(extra_env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        # Refreshes two seconds apart, for the test of a refreshed chain.
+        self.desktop = Desktop(extra_env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+                                          "FEEDLARK_TEST_REFRESH_SECONDS": "2"})
         self.desktop.start()
         self.addCleanup(self.desktop.stop)
         problem = AccessibilityBus(self.desktop).start()
         if problem:
             self.skipTest(problem)
-        self.executable = program_folder(rss("World News", HEADLINES))
+
+    def start(self, settings=None):
+        self.executable = program_folder(rss("World News", HEADLINES), settings)
         self.addCleanup(shutil.rmtree, os.path.dirname(self.executable), True)
         self.process = self.desktop.start_program(self.executable)
         self.addCleanup(stop_program, self.process)
@@ -81,6 +87,7 @@ class ScreenReaderOnDesktop(unittest.TestCase):
         return found["window"]
 
     def test_the_window_lists_its_labels_in_chain_order_then_the_buttons(self):
+        self.start()
         window = self.ticker_window()
         self.assertEqual(window["role"], "frame")
         children = window["children"]
@@ -95,6 +102,7 @@ class ScreenReaderOnDesktop(unittest.TestCase):
                          [("Options", "push button"), ("Exit", "push button")])
 
     def test_the_action_of_a_headline_opens_its_link(self):
+        self.start()
         window = self.ticker_window()
         third = window["children"][3]
         self.assertEqual(third["name"], HEADLINES[2][0])
@@ -102,6 +110,43 @@ class ScreenReaderOnDesktop(unittest.TestCase):
         self.read("act", "Feedlark", "0", "3", third["actions"][0])
         self.assertTrue(wait_until(lambda: self.desktop.opened_urls() == [HEADLINES[2][1]], 15),
                         "opened: %s" % self.desktop.opened_urls())
+
+    def test_a_refreshed_chain_is_told_label_by_label_in_chain_order(self):
+        server = ScriptedServer()
+        self.addCleanup(server.stop)
+        server.put("feed.xml", rss("World News", HEADLINES))
+        self.start(f"[Feed]\n1a={server.url('/feed.xml')}\n")
+        self.ticker_window()
+        # A screen reader keeps the tree it has read and follows what it is told.
+        told = os.path.join(self.desktop.folder, "told.log")
+        with open(told, "w") as out:
+            watcher = subprocess.Popen([READER_PYTHON, READER, "watch", "Feedlark"], env=self.desktop.env(),
+                                       stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        self.addCleanup(stop_program, watcher)
+
+        def read_told():
+            with open(told) as lines:
+                return lines.read().splitlines()
+
+        self.assertTrue(wait_until(lambda: "ready" in read_told(), 15), read_told())
+
+        server.put("feed.xml", rss("Fresh News", FRESH_HEADLINES))
+        fresh_names = {title for title, _ in FRESH_HEADLINES}
+
+        def fresh_added():
+            events = [json.loads(line) for line in read_told() if line.startswith("{")]
+            # In the order told; the index each event gives is Qt's to fill in (Qt 6.4 gives
+            # the number of children), so the order of the events is what is checked.
+            return [e["name"] for e in events if e["kind"] == "add" and e["name"] in fresh_names]
+
+        self.assertTrue(wait_until(lambda: len(fresh_added()) == len(FRESH_HEADLINES), 60),
+                        "told of: %s\n%s" % (read_told()[-20:], self.desktop.log()))
+        self.assertEqual(fresh_added(), [title for title, _ in FRESH_HEADLINES])
+        # The headlines of the old chain still in view run out behind the fresh ones.
+        window = [w for w in self.read("tree", "Feedlark") if w["name"] == "Feedlark"][0]
+        self.assertEqual([child["name"] for child in window["children"][1:len(FRESH_HEADLINES) + 1]],
+                         [title for title, _ in FRESH_HEADLINES])
+        self.assertIn("Fresh News", window["children"][0]["name"])
 
 
 if __name__ == "__main__":
