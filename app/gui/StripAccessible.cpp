@@ -110,6 +110,14 @@ public:
         forgetLabelsFrom(0);
     }
 
+    // Drawn as a layer of the desktop, the strip is seen though this window is hidden.
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (ticker()->drawnOnLayer())
+            state.invisible = false;
+        return state;
+    }
+
     int childCount() const override { return labelCount() + 2; }
 
     QAccessibleInterface* child(int index) const override {

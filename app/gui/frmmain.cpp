@@ -132,6 +132,9 @@ bool frmmain::showOnLayer() {
     m_layer = layer.get();
     connect(m_layer, &LayerStrip::resized, this, &frmmain::applyLayout);
     Picture1->drawOn(std::move(layer));
+    // Never shown, but made: screen readers find the strip through this
+    // window's accessible tree (see StripAccessible).
+    create();
     return true;
 }
 

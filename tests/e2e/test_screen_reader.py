@@ -8,6 +8,7 @@ import shutil
 import subprocess
 import unittest
 
+from atspi_bus import AccessibilityBus
 from desktop import Desktop, program_folder, rss, stop_program, wait_until
 from scripted_server import ScriptedServer
 
@@ -16,35 +17,6 @@ FRESH_HEADLINES = [(f"Fresh headline {n} from the server", f"https://fresh.examp
 READER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_tree.py")
 # python3-pyatspi is a module of Debian's own interpreter, which the tests may not run under.
 READER_PYTHON = "/usr/bin/python3"
-BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-
-
-class AccessibilityBus:
-    """A session bus of the desktop's own and the accessibility bus that
-    at-spi-bus-launcher starts beside it; their addresses go into the
-    desktop's environment."""
-
-    def __init__(self, desktop):
-        self.desktop = desktop
-
-    def start(self):
-        """Gives why the bus could not start, or None when it runs."""
-        if not os.access(BUS_LAUNCHER, os.X_OK) or not shutil.which("dbus-daemon"):
-            return "at-spi2-core or dbus is not installed"
-        address = "unix:path=" + os.path.join(self.desktop.folder, "session-bus")
-        self.desktop._spawn("session-bus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                            "--address=" + address])
-        self.desktop.extra_env["DBUS_SESSION_BUS_ADDRESS"] = address
-        if not wait_until(lambda: self.desktop.run(["dbus-send", "--session", "--print-reply",
-                                                    "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                    "org.freedesktop.DBus.ListNames"], check=False).returncode == 0):
-            return "the session bus did not start: " + self.desktop.log("session-bus")
-        self.desktop._spawn("at-spi-bus", [BUS_LAUNCHER, "--launch-immediately"])
-        if not wait_until(lambda: "unix:" in self.desktop.run(
-                ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                 "org.a11y.Bus.GetAddress"], check=False).stdout):
-            return "the accessibility bus did not start: " + self.desktop.log("at-spi-bus")
-        return None
 
 
 class ScreenReaderOnDesktop(unittest.TestCase):
@@ -54,9 +26,12 @@ class ScreenReaderOnDesktop(unittest.TestCase):
                                           "FEEDLARK_TEST_REFRESH_SECONDS": "2"})
         self.desktop.start()
         self.addCleanup(self.desktop.stop)
-        problem = AccessibilityBus(self.desktop).start()
+        bus = AccessibilityBus(self.desktop.folder, self.desktop.env())
+        self.addCleanup(bus.stop)
+        problem = bus.start()
         if problem:
             self.skipTest(problem)
+        self.desktop.extra_env.update(bus.env)
 
     def start(self, settings=None):
         self.executable = program_folder(rss("World News", HEADLINES), settings)
