@@ -22,6 +22,8 @@ class LabelAccessible : public QAccessibleInterface, public QAccessibleActionInt
 public:
     LabelAccessible(frmmain* ticker, int index) : m_ticker(ticker), m_index(index) {}
 
+    int index() const { return m_index; }
+
     bool isValid() const override { return m_ticker != nullptr; }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return m_ticker ? m_ticker->windowHandle() : nullptr; }
@@ -139,11 +141,12 @@ public:
             return labelCount();
         if (child->object() == ticker()->exitButton())
             return labelCount() + 1;
-        const auto id = QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child));
-        for (std::size_t i = 0; i < m_labelIds.size(); ++i)
-            if (m_labelIds[i] == id)
-                return int(i);
-        return -1;
+        // Only a label of the chain as it is now, not one it told of as gone.
+        const auto* label = dynamic_cast<const LabelAccessible*>(child);
+        if (!label || std::size_t(label->index()) >= m_labelIds.size() ||
+            QAccessible::accessibleInterface(m_labelIds[std::size_t(label->index())]) != child)
+            return -1;
+        return label->index();
     }
 
     QAccessibleInterface* childAt(int x, int y) const override {

@@ -21,9 +21,7 @@ READER_PYTHON = "/usr/bin/python3"
 
 class ScreenReaderOnDesktop(unittest.TestCase):
     def setUp(self):
-        # Refreshes two seconds apart, for the test of a refreshed chain.
-        self.desktop = Desktop(extra_env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-                                          "FEEDLARK_TEST_REFRESH_SECONDS": "2"})
+        self.desktop = Desktop(extra_env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
         self.desktop.start()
         self.addCleanup(self.desktop.stop)
         bus = AccessibilityBus(self.desktop.folder, self.desktop.env())
@@ -61,6 +59,22 @@ class ScreenReaderOnDesktop(unittest.TestCase):
                       % (found.get("window"), self.desktop.log()))
         return found["window"]
 
+    def listen(self):
+        """Listens, as a screen reader does, for the labels the ticker window
+        tells of coming and going; gives what reads the lines told so far."""
+        told = os.path.join(self.desktop.folder, "told.log")
+        with open(told, "w") as out:
+            watcher = subprocess.Popen([READER_PYTHON, READER, "watch", "Feedlark"], env=self.desktop.env(),
+                                       stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        self.addCleanup(stop_program, watcher)
+
+        def read_told():
+            with open(told) as lines:
+                return lines.read().splitlines()
+
+        self.assertTrue(wait_until(lambda: "ready" in read_told(), 15), read_told())
+        return read_told
+
     def test_the_window_lists_its_labels_in_chain_order_then_the_buttons(self):
         self.start()
         window = self.ticker_window()
@@ -90,20 +104,10 @@ class ScreenReaderOnDesktop(unittest.TestCase):
         server = ScriptedServer()
         self.addCleanup(server.stop)
         server.put("feed.xml", rss("World News", HEADLINES))
+        self.desktop.extra_env["FEEDLARK_TEST_REFRESH_SECONDS"] = "2"
         self.start(f"[Feed]\n1a={server.url('/feed.xml')}\n")
         self.ticker_window()
-        # A screen reader keeps the tree it has read and follows what it is told.
-        told = os.path.join(self.desktop.folder, "told.log")
-        with open(told, "w") as out:
-            watcher = subprocess.Popen([READER_PYTHON, READER, "watch", "Feedlark"], env=self.desktop.env(),
-                                       stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
-        self.addCleanup(stop_program, watcher)
-
-        def read_told():
-            with open(told) as lines:
-                return lines.read().splitlines()
-
-        self.assertTrue(wait_until(lambda: "ready" in read_told(), 15), read_told())
+        read_told = self.listen()
 
         server.put("feed.xml", rss("Fresh News", FRESH_HEADLINES))
         fresh_names = {title for title, _ in FRESH_HEADLINES}
@@ -122,6 +126,15 @@ class ScreenReaderOnDesktop(unittest.TestCase):
         self.assertEqual([child["name"] for child in window["children"][1:len(FRESH_HEADLINES) + 1]],
                          [title for title, _ in FRESH_HEADLINES])
         self.assertIn("Fresh News", window["children"][0]["name"])
+
+    def test_a_scrolling_strip_tells_a_reader_nothing(self):
+        self.start()
+        showing = lambda: [child["showing"] for child in self.ticker_window()["children"]]
+        before = showing()
+        read_told = self.listen()
+        # The labels move on: another one comes into view or one leaves it.
+        self.assertTrue(wait_until(lambda: showing() != before, 30), "the labels did not move")
+        self.assertEqual(read_told(), ["ready"])
 
 
 if __name__ == "__main__":
