@@ -50,6 +50,10 @@ enum StandIn {
     kStandInCount
 };
 
+// What a guid or id is to the reader: an RSS guid that is a permalink stands
+// in for a missing link; every one names the item.
+enum GuidUse { kGuidLink, kGuidOnly };
+
 struct Placement {
     Role role;
     int slot = 0;  // which other title or stand-in

@@ -69,7 +69,8 @@ struct PendingItem {
     std::array<std::optional<Field>, feedelements::kStandInCount> standIns;
     std::optional<PendingLink> link;
     AtomLinkChoice atomLink;
-    std::optional<PendingLink> guid;
+    std::optional<PendingLink> guid;  // a permalink guid, which stands in for the link
+    std::optional<QString> name;      // the guid or id, whatever it is
 };
 
 // What an item leaves once it ends: its link waits for the channel's, which
@@ -77,6 +78,7 @@ struct PendingItem {
 struct FinishedItem {
     QString caption;
     std::optional<PendingLink> link;
+    QString guid;
 };
 
 class Reader {
@@ -314,7 +316,7 @@ void Reader::enterField(Frame& frame, Role container, Vocabulary vocabulary,
         case Role::Guid:
             if (attributes.value("isPermaLink").trimmed().compare(u"false", Qt::CaseInsensitive) ==
                 0)
-                return;
+                frame.slot = feedelements::kGuidOnly;
             break;
         default:
             break;
@@ -415,10 +417,18 @@ void Reader::finishField(Frame& frame) {
                 target = textOf(*frame.field);
             return;
         }
+        case Role::Guid: {
+            if (!inItem)
+                return;
+            QString name = textOf(*frame.field);
+            if (frame.slot == feedelements::kGuidLink && !m_item->guid)
+                m_item->guid = PendingLink{name, frame.base};
+            if (!m_item->name)
+                m_item->name = std::move(name);
+            return;
+        }
         default: {
-            std::optional<PendingLink>& target = !inItem                    ? m_channelLink
-                                                 : frame.role == Role::Link ? m_item->link
-                                                                            : m_item->guid;
+            std::optional<PendingLink>& target = !inItem ? m_channelLink : m_item->link;
             if (!target)
                 target = PendingLink{textOf(*frame.field), frame.base};
         }
@@ -437,7 +447,8 @@ void Reader::finishItem() {
         if (caption.isEmpty() && standIn)
             caption = captiontext::summary(textOf(*standIn));
     m_items.push_back(FinishedItem{captiontext::cut(caption),
-                                   firstGiven({&item.link, &item.atomLink.link, &item.guid})});
+                                   firstGiven({&item.link, &item.atomLink.link, &item.guid}),
+                                   item.name.value_or(QString())});
     m_item.reset();
 }
 
@@ -508,6 +519,7 @@ std::optional<FeedHeadlines> Reader::read(QByteArrayView markup) {
         Headline headline;
         headline.caption = std::move(item.caption);
         headline.link = resolved(item.link, result.channelLink);
+        headline.guid = std::move(item.guid);
         result.items.push_back(std::move(headline));
     }
     if (result.channelTitle)

@@ -15,7 +15,7 @@ std::optional<Placement> itemFieldOf(const xmlChar* name) {
     if (equals(name, "description"))
         return Placement{Role::StandIn, feedelements::kDescription};
     if (equals(name, "guid"))
-        return Placement{Role::Guid};
+        return Placement{Role::Guid, feedelements::kGuidLink};
     if (equals(name, "fullitem"))
         return Placement{Role::StandIn, feedelements::kContentEncoded};
     if (equals(name, "body"))
