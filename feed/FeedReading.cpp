@@ -11,6 +11,7 @@
 #include "feed/FormatReader.h"
 #include "feed/HtmlEntityHook.h"
 #include "feed/HtmlText.h"
+#include "feed/ItemDate.h"
 #include "feed/ItemLinks.h"
 #include "feed/MarkupRepair.h"
 
@@ -71,6 +72,7 @@ struct PendingItem {
     AtomLinkChoice atomLink;
     std::optional<PendingLink> guid;  // a permalink guid, which stands in for the link
     std::optional<QString> name;      // the guid or id, whatever it is
+    std::array<std::optional<QString>, feedelements::kDateCount> dates;
 };
 
 // What an item leaves once it ends: its link waits for the channel's, which
@@ -79,6 +81,7 @@ struct FinishedItem {
     QString caption;
     std::optional<PendingLink> link;
     QString guid;
+    QDateTime published;
 };
 
 class Reader {
@@ -142,6 +145,7 @@ private:
     // The field being read; its frame says where the text it becomes goes.
     Field m_field;
     std::optional<QString> m_channelTitle;
+    std::optional<QString> m_channelOtherTitle;  // dc:title, for a channel without <title>
     std::optional<PendingLink> m_channelLink;
     AtomLinkChoice m_channelAtomLink;
     std::optional<PendingItem> m_item;
@@ -201,13 +205,25 @@ void Reader::addAtomLink(const Attributes& attributes, const QUrl& base, Role co
 void Reader::startElement(const xmlChar* name, Vocabulary vocabulary, const xmlChar* ns,
                           const Attributes& attributes) {
     Frame* parent = m_frames.empty() ? nullptr : &m_frames.back();
-    if (!parent) {
-        m_format = formatReaderOf(name, vocabulary, ns);
+    if (!m_format) {
+        // The root element names the format. An XHTML page is read on for an
+        // Atom feed inside it, as some sites wrap theirs; any other document
+        // is no feed.
+        const bool inPage = parent != nullptr;
+        if (!inPage || vocabulary == Vocabulary::Atom)
+            m_format = formatReaderOf(name, vocabulary, ns);
         if (!m_format) {
             m_notAFeed = true;
-            xmlStopParser(m_parser);
+            if (!inPage && !equals(name, "html")) {
+                xmlStopParser(m_parser);
+                return;
+            }
+            m_frames.push_back(Frame{Role::Skipped, name, inPage ? parent->base : m_feedAddress,
+                                     nullptr, 0, m_frames.size()});
             return;
         }
+        m_notAFeed = false;
+        parent = nullptr;  // the feed is the root of what is read
     }
     std::optional<Placement> placement;
     std::size_t anchor = m_frames.size() - 1;
@@ -249,6 +265,7 @@ void Reader::startElement(const xmlChar* name, Vocabulary vocabulary, const xmlC
         case Role::OtherTitle:
         case Role::Link:
         case Role::Guid:
+        case Role::Date:
         case Role::StandIn:
             enterField(frame, container, vocabulary, attributes);
             if (!frame.field)
@@ -294,6 +311,12 @@ void Reader::enterField(Frame& frame, Role container, Vocabulary vocabulary,
         // missing or empty, and the first of each kind counts.
         case Role::OtherTitle:
         case Role::StandIn: {
+            if (inChannel && frame.role == Role::OtherTitle) {
+                if (m_channelOtherTitle)
+                    return;
+                kind = TextKind::Html;
+                break;
+            }
             if (!inItem || (m_item->title && !m_item->title->isEmpty()))
                 return;
             const std::optional<Field>& raw = frame.role == Role::OtherTitle
@@ -313,6 +336,10 @@ void Reader::enterField(Frame& frame, Role container, Vocabulary vocabulary,
             }
             break;
         }
+        case Role::Date:
+            if (!inItem || m_item->dates[std::size_t(frame.slot)])
+                return;
+            break;
         case Role::Guid:
             if (attributes.value("isPermaLink").trimmed().compare(u"false", Qt::CaseInsensitive) ==
                 0)
@@ -377,6 +404,7 @@ void Reader::endElement() {
         case Role::OtherTitle:
         case Role::Link:
         case Role::Guid:
+        case Role::Date:
         case Role::StandIn:
             if (frame.field)
                 finishField(frame);
@@ -404,6 +432,11 @@ void Reader::finishField(Frame& frame) {
     switch (frame.role) {
         case Role::OtherTitle:
         case Role::StandIn: {
+            if (m_frames[m_frames.size() - 2].role == Role::Channel) {
+                if (frame.role == Role::OtherTitle && !m_channelOtherTitle)
+                    m_channelOtherTitle = textOf(*frame.field);
+                return;
+            }
             std::optional<Field>& raw = frame.role == Role::OtherTitle
                                             ? m_item->otherTitles[std::size_t(frame.slot)]
                                             : m_item->standIns[std::size_t(frame.slot)];
@@ -415,6 +448,14 @@ void Reader::finishField(Frame& frame) {
             std::optional<QString>& target = inItem ? m_item->title : m_channelTitle;
             if (!target)
                 target = textOf(*frame.field);
+            return;
+        }
+        case Role::Date: {
+            if (!inItem)
+                return;
+            std::optional<QString>& date = m_item->dates[std::size_t(frame.slot)];
+            if (!date)
+                date = textOf(*frame.field);
             return;
         }
         case Role::Guid: {
@@ -446,9 +487,13 @@ void Reader::finishItem() {
     for (const std::optional<Field>& standIn : item.standIns)
         if (caption.isEmpty() && standIn)
             caption = captiontext::summary(textOf(*standIn));
+    QDateTime published;
+    for (const std::optional<QString>& date : item.dates)
+        if (!published.isValid() && date)
+            published = itemdate::read(*date);
     m_items.push_back(FinishedItem{captiontext::cut(caption),
                                    firstGiven({&item.link, &item.atomLink.link, &item.guid}),
-                                   item.name.value_or(QString())});
+                                   item.name.value_or(QString()), std::move(published)});
     m_item.reset();
 }
 
@@ -513,6 +558,9 @@ std::optional<FeedHeadlines> Reader::read(QByteArrayView markup) {
 
     result.isFeed = m_format && !m_notAFeed;
     result.channelTitle = m_channelTitle;
+    if ((!m_channelTitle || m_channelTitle->isEmpty()) && m_channelOtherTitle &&
+        !m_channelOtherTitle->isEmpty())
+        result.channelTitle = m_channelOtherTitle;
     result.channelLink = resolved(firstGiven({&m_channelLink, &m_channelAtomLink.link}), QString());
     result.items.reserve(m_items.size());
     for (FinishedItem& item : m_items) {
@@ -520,6 +568,7 @@ std::optional<FeedHeadlines> Reader::read(QByteArrayView markup) {
         headline.caption = std::move(item.caption);
         headline.link = resolved(item.link, result.channelLink);
         headline.guid = std::move(item.guid);
+        headline.published = std::move(item.published);
         result.items.push_back(std::move(headline));
     }
     if (result.channelTitle)

@@ -1,0 +1,79 @@
+#include "feed/ItemDate.h"
+
+#include <curl/curl.h>
+
+#include <QByteArray>
+#include <QTimeZone>
+#include <algorithm>
+
+namespace itemdate {
+namespace {
+
+// Longer than any date written out in full, with a weekday and a zone name.
+constexpr qsizetype kMaxDateLength = 64;
+// Years outside this span are taken for a typing fault, not a date.
+constexpr int kFirstYear = 1900;
+constexpr int kLastYear = 9999;
+
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// ISO dates start with a four-digit year and a hyphen; RFC 822 ones never do.
+bool looksLikeIso(QStringView text) {
+    return text.size() >= 5 && isDigit(text[0]) && isDigit(text[1]) && isDigit(text[2]) &&
+           isDigit(text[3]) && text[4] == u'-';
+}
+
+QDateTime readIso(QStringView text) {
+    const QDateTime read = QDateTime::fromString(text.toString(), Qt::ISODateWithMs);
+    if (!read.isValid())
+        return {};
+    // Without an offset the date is in no known zone: UTC is the usual reading.
+    if (read.timeSpec() == Qt::LocalTime)
+        return QDateTime(read.date(), read.time(), QTimeZone::utc()).toUTC();
+    return read.toUTC();
+}
+
+time_t curlDate(const QByteArray& text) {
+    return curl_getdate(text.constData(), nullptr);
+}
+
+// curl reads the RFC 822 forms with their usual deviations and the zone names
+// in use; what it does not take is an offset written with a colon ("+05:30")
+// and a zone name it does not know, read here as no zone.
+QDateTime readRfc822(QStringView text) {
+    QByteArray latin1 = text.toLatin1();
+    const qsizetype n = latin1.size();
+    if (n >= 6 && latin1[n - 3] == ':' && (latin1[n - 6] == '+' || latin1[n - 6] == '-'))
+        latin1.remove(n - 3, 1);
+    time_t seconds = curlDate(latin1);
+    if (seconds == -1) {
+        const qsizetype blank = latin1.lastIndexOf(' ');
+        const QByteArray zone = latin1.mid(blank + 1);
+        const bool zoneName =
+            blank > 0 && !zone.isEmpty() && std::all_of(zone.begin(), zone.end(), [](char c) {
+                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            });
+        if (!zoneName)
+            return {};
+        seconds = curlDate(latin1.left(blank));
+        if (seconds == -1)
+            return {};
+    }
+    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(seconds), QTimeZone::utc()).toUTC();
+}
+
+}  // namespace
+
+QDateTime read(QStringView text) {
+    text = text.trimmed();
+    if (text.isEmpty() || text.size() > kMaxDateLength)
+        return {};
+    const QDateTime date = looksLikeIso(text) ? readIso(text) : readRfc822(text);
+    if (!date.isValid() || date.date().year() < kFirstYear || date.date().year() > kLastYear)
+        return {};
+    return date;
+}
+
+}  // namespace itemdate
