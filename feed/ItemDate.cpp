@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <QByteArray>
+#include <QList>
 #include <QTimeZone>
 #include <algorithm>
 
@@ -39,11 +40,39 @@ time_t curlDate(const QByteArray& text) {
     return curl_getdate(text.constData(), nullptr);
 }
 
+// The weekday says nothing the date does not, and feeds write it in their own
+// language ("mer,", "Seg,"): it is dropped. Month names written out in full
+// ("12 August 2012") are shortened to the three letters that RFC 822 knows.
+// curl reads the rest.
+QByteArray inCurlForm(QByteArray text) {
+    const qsizetype comma = text.indexOf(',');
+    if (comma > 0 && comma < 12) {
+        bool letters = true;
+        for (qsizetype i = 0; i < comma; ++i)
+            letters = letters &&
+                      ((text[i] >= 'A' && text[i] <= 'Z') || (text[i] >= 'a' && text[i] <= 'z'));
+        if (letters)
+            text.remove(0, comma + 1);
+    }
+    // A comment after the zone, "-0500 (EST)", repeats it.
+    if (const qsizetype open = text.indexOf('('); open > 0 && text.endsWith(')'))
+        text.truncate(open);
+    static constexpr const char* kMonths[] = {"january", "february", "march",    "april",
+                                              "june",    "july",     "august",   "september",
+                                              "sept",    "october",  "november", "december"};
+    QList<QByteArray> words = text.trimmed().split(' ');
+    for (QByteArray& word : words)
+        for (const char* month : kMonths)
+            if (word.size() > 3 && word.compare(month, Qt::CaseInsensitive) == 0)
+                word.truncate(3);
+    return words.join(' ');
+}
+
 // curl reads the RFC 822 forms with their usual deviations and the zone names
 // in use; what it does not take is an offset written with a colon ("+05:30")
 // and a zone name it does not know, read here as no zone.
 QDateTime readRfc822(QStringView text) {
-    QByteArray latin1 = text.toLatin1();
+    QByteArray latin1 = inCurlForm(text.toLatin1());
     const qsizetype n = latin1.size();
     if (n >= 6 && latin1[n - 3] == ':' && (latin1[n - 6] == '+' || latin1[n - 6] == '-'))
         latin1.remove(n - 3, 1);

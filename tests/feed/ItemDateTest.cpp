@@ -51,7 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"Mon, 01 Jan 2024 10:00:00 MSK", "2024-01-01T10:00:00.000Z"},  // unknown zone
         DateCase{"Mon,01 Jan 2024 10:00:00 GMT", "2024-01-01T10:00:00.000Z"},
         DateCase{"Sunday, 06-Nov-94 08:49:37 GMT", "1994-11-06T08:49:37.000Z"},
-        DateCase{"Thu, 29 Feb 2024 12:00:00 GMT", "2024-02-29T12:00:00.000Z"}),
+        DateCase{"Thu, 29 Feb 2024 12:00:00 GMT", "2024-02-29T12:00:00.000Z"},
+        DateCase{"Sun, 12 August 2012 10:00:00 EST", "2012-08-12T15:00:00.000Z"},
+        DateCase{"Tue, 6 June 2006 10:30:00 GMT", "2006-06-06T10:30:00.000Z"},
+        DateCase{"mer, 16 nov 2022 00:38:15 +0100", "2022-11-15T23:38:15.000Z"}),
     [](const auto& info) { return "rfc822_" + std::to_string(info.index); });
 
 INSTANTIATE_TEST_SUITE_P(
