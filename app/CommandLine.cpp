@@ -8,10 +8,12 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
+#include <variant>
 
 #include "BuildSettings.h"
 #include "app/AutostartCommand.h"
 #include "app/ChainBuilder.h"
+#include "app/HeadlineFilter.h"
 #include "app/OpmlCommand.h"
 #include "feed/FeedFile.h"
 #include "net/Download.h"
@@ -84,11 +86,11 @@ struct Options {
     }
 };
 
-// Prints one line per label of the chain: its caption, a tab, and the address
-// a click on it opens (empty when it opens none). `downloadedAt` is the time
-// the feed was fetched, which the "Updated at" label shows.
-int printChain(const QString& path, const QString& name, const QUrl& address,
-               const QDateTime& downloadedAt) {
+// The feed of the file at `path`, named `name` in messages, or the exit code
+// of a file that cannot be read. `downloadedAt` is the time the feed was
+// fetched, which the "Updated at" label shows.
+std::variant<NewsFeed::Text, int> readText(const QString& path, const QString& name,
+                                           const QUrl& address, const QDateTime& downloadedAt) {
     const feedfile::Contents contents = feedfile::read(path);
     if (contents.state == feedfile::Contents::State::Unreadable) {
         printLine(stderr, contents.problem.isEmpty()
@@ -102,23 +104,44 @@ int printChain(const QString& path, const QString& name, const QUrl& address,
                               .arg(feedfile::kMaxFeedSize >> 20));
         return kUnreadable;
     }
-    const NewsFeed::Text text{contents.bytes, contents.state, address, downloadedAt, QString()};
-    const chainbuilder::Chain chain = chainbuilder::build({&text, 1}, 0);
+    return NewsFeed::Text{contents.bytes, contents.state, address, downloadedAt, QString()};
+}
+
+// Prints one line per label of the chain of `texts` (named `names` in
+// messages): its caption, a tab, and the address a click on it opens (empty
+// when it opens none). Gives the exit code of the worst.
+int printChain(std::span<const NewsFeed::Text> texts, const QStringList& names,
+               const headlinefilter::Rules& rules) {
+    const chainbuilder::Chain chain = chainbuilder::build(texts, 0, {}, rules);
     // Links resolved against an address with a password carry it along.
     for (const HeadlineChain::Label& label : chain.built.labels)
         printLine(stdout, label.caption + u'\t' + addresspassword::masked(label.link));
-    if (!chain.sourceIsFeed.front()) {
-        printLine(stderr, QStringLiteral("Feedlark: %1 is no news feed (RSS or Atom)").arg(name));
-        return kNotAFeed;
+    int exitCode = kFeed;
+    for (std::size_t i = 0; i < chain.sourceIsFeed.size(); ++i) {
+        if (chain.sourceIsFeed[i])
+            continue;
+        printLine(
+            stderr,
+            QStringLiteral("Feedlark: %1 is no news feed (RSS or Atom)").arg(names[qsizetype(i)]));
+        exitCode = kNotAFeed;
     }
-    return kFeed;
+    return exitCode;
+}
+
+// The feed of one file, as it is: no rules of the reader apply to it.
+int printFile(const QString& path, const QString& name, const QUrl& address) {
+    const std::variant<NewsFeed::Text, int> text =
+        readText(path, name, address, QDateTime::currentDateTime());
+    if (const int* exitCode = std::get_if<int>(&text))
+        return *exitCode;
+    return printChain({&std::get<NewsFeed::Text>(text), 1}, {name}, {});
 }
 
 // The feed at `source`. Touches no file of the program: a download goes to a
 // temporary folder.
 int printHeadlines(const QString& source) {
     if (!isRemote(source))
-        return printChain(source, source, QUrl(), QDateTime::currentDateTime());
+        return printFile(source, source, QUrl());
     QTemporaryDir downloads;
     const QString path = downloads.filePath(QStringLiteral("feed.xml"));
     DownloadOptions options;
@@ -130,24 +153,32 @@ int printHeadlines(const QString& source) {
                       .arg(addresspassword::masked(source), failure.reason, failure.detail));
         return kUnreadable;
     }
-    return printChain(path, addresspassword::masked(source), QUrl(source),
-                      QDateTime::currentDateTime());
+    return printFile(path, addresspassword::masked(source), QUrl(source));
 }
 
 // What the strip shows now: the cached feed of each source shown, with the
-// time it was downloaded. Reads the program's files and writes none. Exits
-// with the worst of the sources' codes.
+// time it was downloaded, under the reader's rules as the strip applies
+// them. Reads the program's files and writes none. Exits with the worst of
+// the sources' codes.
 int printOwnHeadlines() {
     const QString folder = programfolder::find();
     ProfileStore store(false);
     const Settings settings(store, (folder + QStringLiteral("/settings.dat")).toStdString());
     int exitCode = kFeed;
+    std::vector<NewsFeed::Text> texts;
+    QStringList names;
     for (const shownsources::Source& source : shownsources::sources(settings)) {
         const QString feed = folder + u'/' + source.cacheName;
-        exitCode = std::max(
-            exitCode, printChain(feed, feed, QUrl(source.address), QFileInfo(feed).lastModified()));
+        std::variant<NewsFeed::Text, int> text =
+            readText(feed, feed, QUrl(source.address), QFileInfo(feed).lastModified());
+        if (const int* unreadable = std::get_if<int>(&text)) {
+            exitCode = std::max(exitCode, *unreadable);
+            continue;
+        }
+        texts.push_back(std::get<NewsFeed::Text>(std::move(text)));
+        names << feed;
     }
-    return exitCode;
+    return std::max(exitCode, printChain(texts, names, headlinefilter::rulesOf(settings)));
 }
 
 }  // namespace

@@ -15,12 +15,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class Settings;
 class SourceList;
 class SpeedTrack;
 
 // The settings window: the strip's colours, the scroll speed, the stacking
-// and whether the strip keeps its rows, with a preview of the strip, and the list of news sources.
+// and whether the strip keeps its rows, with a preview of the strip, the list of news sources,
+// and what the chain leaves out (words to hide or to keep, an age limit).
 // It reads the settings file at load; the speed buttons write at once, sources are added to the
 // file at once, everything else is written by "OK", which restarts the program. The source list
 // and the menu follow the file when another program changes it. It also owns the ticker's pop-up
@@ -71,6 +73,8 @@ private:
     void buildColourRows(QWidget* frame);
     void buildPreview(QWidget* frame);
     void buildSourceFrame();
+    void buildFilterFrame();
+    void storeFilters();
     void moveKnob(std::optional<float> left);
     void showBackground(std::int32_t value);
     void showHeadlineColour(std::int32_t value);
@@ -99,6 +103,9 @@ private:
     QLineEdit* Text1;
     QLineEdit* Text2;
     QLabel* Label8;
+    QLineEdit* m_hideWords = nullptr;
+    QLineEdit* m_onlyWords = nullptr;
+    QSpinBox* m_maxAgeDays = nullptr;
     QColorDialog* CD = nullptr;
     std::int32_t m_lastPicked = 0;
     PopupMenu* mnupop;
