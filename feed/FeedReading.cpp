@@ -71,7 +71,7 @@ struct PendingItem {
     std::optional<PendingLink> link;
     AtomLinkChoice atomLink;
     std::optional<PendingLink> guid;  // a permalink guid, which stands in for the link
-    std::optional<QString> name;      // the guid or id, whatever it is
+    std::optional<QString> guidText;  // the guid or id, whatever it is
     std::array<std::optional<QString>, feedelements::kDateCount> dates;
 };
 
@@ -461,11 +461,11 @@ void Reader::finishField(Frame& frame) {
         case Role::Guid: {
             if (!inItem)
                 return;
-            QString name = textOf(*frame.field);
+            QString text = textOf(*frame.field);
             if (frame.slot == feedelements::kGuidLink && !m_item->guid)
-                m_item->guid = PendingLink{name, frame.base};
-            if (!m_item->name)
-                m_item->name = std::move(name);
+                m_item->guid = PendingLink{text, frame.base};
+            if (!m_item->guidText)
+                m_item->guidText = std::move(text);
             return;
         }
         default: {
@@ -493,7 +493,7 @@ void Reader::finishItem() {
             published = itemdate::read(*date);
     m_items.push_back(FinishedItem{captiontext::cut(caption),
                                    firstGiven({&item.link, &item.atomLink.link, &item.guid}),
-                                   item.name.value_or(QString()), std::move(published)});
+                                   item.guidText.value_or(QString()), std::move(published)});
     m_item.reset();
 }
 
