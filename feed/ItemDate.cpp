@@ -6,6 +6,7 @@
 #include <QList>
 #include <QTimeZone>
 #include <algorithm>
+#include <utility>
 
 namespace itemdate {
 namespace {
@@ -42,8 +43,8 @@ time_t curlDate(const QByteArray& text) {
 
 // The weekday says nothing the date does not, and feeds write it in their own
 // language ("mer,", "Seg,"): it is dropped. Month names written out in full
-// ("12 August 2012") are shortened to the three letters that RFC 822 knows.
-// curl reads the rest.
+// ("12 August 2012") or in another language ("24 Set 2018") become the three
+// letters that RFC 822 knows. curl reads the rest.
 QByteArray inCurlForm(QByteArray text) {
     const qsizetype comma = text.indexOf(',');
     if (comma > 0 && comma < 12) {
@@ -60,11 +61,21 @@ QByteArray inCurlForm(QByteArray text) {
     static constexpr const char* kMonths[] = {"january", "february", "march",    "april",
                                               "june",    "july",     "august",   "september",
                                               "sept",    "october",  "november", "december"};
+    // Feeds in Portuguese, Spanish, Italian and German write their own month
+    // names; only those that no English one could be mistaken for.
+    static constexpr std::pair<const char*, const char*> kOtherMonths[] = {
+        {"ene", "Jan"}, {"gen", "Jan"}, {"fev", "Feb"}, {"abr", "Apr"}, {"mai", "May"},
+        {"mag", "May"}, {"giu", "Jun"}, {"lug", "Jul"}, {"ago", "Aug"}, {"set", "Sep"},
+        {"out", "Oct"}, {"ott", "Oct"}, {"okt", "Oct"}, {"dez", "Dec"}, {"dic", "Dec"}};
     QList<QByteArray> words = text.trimmed().split(' ');
-    for (QByteArray& word : words)
+    for (QByteArray& word : words) {
         for (const char* month : kMonths)
             if (word.size() > 3 && word.compare(month, Qt::CaseInsensitive) == 0)
                 word.truncate(3);
+        for (const auto& [other, english] : kOtherMonths)
+            if (word.compare(other, Qt::CaseInsensitive) == 0)
+                word = english;
+    }
     return words.join(' ');
 }
 

@@ -54,7 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"Thu, 29 Feb 2024 12:00:00 GMT", "2024-02-29T12:00:00.000Z"},
         DateCase{"Sun, 12 August 2012 10:00:00 EST", "2012-08-12T15:00:00.000Z"},
         DateCase{"Tue, 6 June 2006 10:30:00 GMT", "2006-06-06T10:30:00.000Z"},
-        DateCase{"mer, 16 nov 2022 00:38:15 +0100", "2022-11-15T23:38:15.000Z"}),
+        DateCase{"mer, 16 nov 2022 00:38:15 +0100", "2022-11-15T23:38:15.000Z"},
+        DateCase{"Seg, 24 Set 2018 19:18:49 -0300", "2018-09-24T22:18:49.000Z"},
+        DateCase{"Di, 01 Okt 2024 10:00:00 +0200", "2024-10-01T08:00:00.000Z"}),
     [](const auto& info) { return "rfc822_" + std::to_string(info.index); });
 
 INSTANTIATE_TEST_SUITE_P(
