@@ -71,8 +71,9 @@ struct PendingItem {
     std::optional<PendingLink> link;
     AtomLinkChoice atomLink;
     std::optional<PendingLink> guid;  // a permalink guid, which stands in for the link
-    std::optional<QString> guidText;  // the guid or id, whatever it is
-    std::array<std::optional<QString>, feedelements::kDateCount> dates;
+    // The guid or id, whatever it is, and the dates, as written: read once the item ends.
+    std::optional<QByteArray> guidText;
+    std::array<std::optional<QByteArray>, feedelements::kDateCount> dates;
 };
 
 // What an item leaves once it ends: its link waits for the channel's, which
@@ -453,19 +454,18 @@ void Reader::finishField(Frame& frame) {
         case Role::Date: {
             if (!inItem)
                 return;
-            std::optional<QString>& date = m_item->dates[std::size_t(frame.slot)];
+            std::optional<QByteArray>& date = m_item->dates[std::size_t(frame.slot)];
             if (!date)
-                date = textOf(*frame.field);
+                date = std::move(frame.field->source);
             return;
         }
         case Role::Guid: {
             if (!inItem)
                 return;
-            QString text = textOf(*frame.field);
             if (frame.slot == feedelements::kGuidLink && !m_item->guid)
-                m_item->guid = PendingLink{text, frame.base};
+                m_item->guid = PendingLink{textOf(*frame.field), frame.base};
             if (!m_item->guidText)
-                m_item->guidText = std::move(text);
+                m_item->guidText = std::move(frame.field->source);
             return;
         }
         default: {
@@ -488,12 +488,13 @@ void Reader::finishItem() {
         if (caption.isEmpty() && standIn)
             caption = captiontext::summary(textOf(*standIn));
     QDateTime published;
-    for (const std::optional<QString>& date : item.dates)
+    for (const std::optional<QByteArray>& date : item.dates)
         if (!published.isValid() && date)
             published = itemdate::read(*date);
-    m_items.push_back(FinishedItem{captiontext::cut(caption),
-                                   firstGiven({&item.link, &item.atomLink.link, &item.guid}),
-                                   item.guidText.value_or(QString()), std::move(published)});
+    m_items.push_back(FinishedItem{
+        captiontext::cut(caption), firstGiven({&item.link, &item.atomLink.link, &item.guid}),
+        item.guidText ? QString::fromUtf8(QByteArrayView(*item.guidText).trimmed()) : QString(),
+        std::move(published)});
     m_item.reset();
 }
 

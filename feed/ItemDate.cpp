@@ -1,10 +1,13 @@
 #include "feed/ItemDate.h"
 
+#include "feed/UsualDateForms.h"
+
 #include <curl/curl.h>
 
 #include <QByteArray>
 #include <QList>
 #include <QTimeZone>
+#include <QtGlobal>
 #include <algorithm>
 #include <utility>
 
@@ -16,6 +19,15 @@ constexpr qsizetype kMaxDateLength = 64;
 // Years outside this span are taken for a typing fault, not a date.
 constexpr int kFirstYear = 1900;
 constexpr int kLastYear = 9999;
+
+// A moment in UTC, made without building a time zone each time.
+QDateTime utcDate(long long milliseconds) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    return QDateTime::fromMSecsSinceEpoch(milliseconds, QTimeZone::UTC);
+#else
+    return QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC);
+#endif
+}
 
 bool isDigit(QChar c) {
     return c >= u'0' && c <= u'9';
@@ -33,7 +45,7 @@ QDateTime readIso(QStringView text) {
         return {};
     // Without an offset the date is in no known zone: UTC is the usual reading.
     if (read.timeSpec() == Qt::LocalTime)
-        return QDateTime(read.date(), read.time(), QTimeZone::utc()).toUTC();
+        return utcDate(QDateTime(read.date(), read.time(), QTimeZone::utc()).toMSecsSinceEpoch());
     return read.toUTC();
 }
 
@@ -101,15 +113,20 @@ QDateTime readRfc822(QStringView text) {
         if (seconds == -1)
             return {};
     }
-    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(seconds), QTimeZone::utc()).toUTC();
+    return utcDate(static_cast<long long>(seconds) * 1000);
 }
 
 }  // namespace
 
-QDateTime read(QStringView text) {
-    text = text.trimmed();
-    if (text.isEmpty() || text.size() > kMaxDateLength)
+QDateTime read(QByteArrayView utf8) {
+    utf8 = utf8.trimmed();
+    if (utf8.isEmpty() || utf8.size() > kMaxDateLength)
         return {};
+    // The first moment of kFirstYear and of the year after kLastYear.
+    constexpr long long kFirst = -2208988800000, kEnd = 253402300800000;
+    if (const std::optional<long long> usual = usualdateforms::utcMilliseconds(utf8))
+        return *usual >= kFirst && *usual < kEnd ? utcDate(*usual) : QDateTime();
+    const QString text = QString::fromUtf8(utf8);
     const QDateTime date = looksLikeIso(text) ? readIso(text) : readRfc822(text);
     if (!date.isValid() || date.date().year() < kFirstYear || date.date().year() > kLastYear)
         return {};

@@ -18,7 +18,7 @@ class ItemDates : public ::testing::TestWithParam<DateCase> {};
 
 TEST_P(ItemDates, ReadInUtc) {
     const DateCase& c = GetParam();
-    const QDateTime read = itemdate::read(QString::fromUtf8(c.text));
+    const QDateTime read = itemdate::read(QByteArrayView(c.text));
     if (!*c.utc) {
         EXPECT_FALSE(read.isValid()) << read.toString(Qt::ISODate).toStdString();
         return;
