@@ -8,15 +8,17 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
-#include <variant>
+#include <optional>
 
 #include "BuildSettings.h"
 #include "app/AutostartCommand.h"
 #include "app/ChainBuilder.h"
+#include "app/FeedTransfer.h"
 #include "app/HeadlineFilter.h"
 #include "app/OpmlCommand.h"
 #include "feed/FeedFile.h"
 #include "net/Download.h"
+#include "options/LastResults.h"
 #include "options/ShownSources.h"
 #include "platform/AddressPassword.h"
 #include "platform/DesktopSession.h"
@@ -86,25 +88,35 @@ struct Options {
     }
 };
 
+// What readText() gives: the feed to show, if any, and the exit code so far.
+struct ReadText {
+    std::optional<NewsFeed::Text> text;
+    int exitCode = kFeed;
+};
+
 // The feed of the file at `path`, named `name` in messages, or the exit code
 // of a file that cannot be read. `downloadedAt` is the time the feed was
-// fetched, which the "Updated at" label shows.
-std::variant<NewsFeed::Text, int> readText(const QString& path, const QString& name,
-                                           const QUrl& address, const QDateTime& downloadedAt) {
+// fetched, which the "Updated at" label shows, and `failure` why the last
+// download failed, which it names after the time; a copy that cannot be read
+// still gives that label when the failure is known.
+ReadText readText(const QString& path, const QString& name, const QUrl& address,
+                  const QDateTime& downloadedAt, const QString& failure = QString()) {
     const feedfile::Contents contents = feedfile::read(path);
     if (contents.state == feedfile::Contents::State::Unreadable) {
         printLine(stderr, contents.problem.isEmpty()
                               ? QStringLiteral("Feedlark: could not read %1").arg(name)
                               : QStringLiteral("Feedlark: %1 %2").arg(name, contents.problem));
-        return kUnreadable;
+        if (failure.isEmpty())
+            return {std::nullopt, kUnreadable};
+        return {NewsFeed::Text{{}, contents.state, address, {}, failure}, kUnreadable};
     }
     if (contents.state == feedfile::Contents::State::TooLarge) {
         printLine(stderr, QStringLiteral("Feedlark: %1 is larger than %2 MB")
                               .arg(name)
                               .arg(feedfile::kMaxFeedSize >> 20));
-        return kUnreadable;
+        return {std::nullopt, kUnreadable};
     }
-    return NewsFeed::Text{contents.bytes, contents.state, address, downloadedAt, QString()};
+    return {NewsFeed::Text{contents.bytes, contents.state, address, downloadedAt, failure}, kFeed};
 }
 
 // Prints one line per label of the chain of `texts` (named `names` in
@@ -118,7 +130,8 @@ int printChain(std::span<const NewsFeed::Text> texts, const QStringList& names,
         printLine(stdout, label.caption + u'\t' + addresspassword::masked(label.link));
     int exitCode = kFeed;
     for (std::size_t i = 0; i < chain.sourceIsFeed.size(); ++i) {
-        if (chain.sourceIsFeed[i])
+        // A copy that could not be read has said so already.
+        if (chain.sourceIsFeed[i] || texts[i].state == feedfile::Contents::State::Unreadable)
             continue;
         printLine(
             stderr,
@@ -130,11 +143,10 @@ int printChain(std::span<const NewsFeed::Text> texts, const QStringList& names,
 
 // The feed of one file, as it is: no rules of the reader apply to it.
 int printFile(const QString& path, const QString& name, const QUrl& address) {
-    const std::variant<NewsFeed::Text, int> text =
-        readText(path, name, address, QDateTime::currentDateTime());
-    if (const int* exitCode = std::get_if<int>(&text))
-        return *exitCode;
-    return printChain({&std::get<NewsFeed::Text>(text), 1}, {name}, {});
+    const ReadText read = readText(path, name, address, QDateTime::currentDateTime());
+    if (!read.text)
+        return read.exitCode;
+    return printChain({&*read.text, 1}, {name}, {});
 }
 
 // The feed at `source`. Touches no file of the program: a download goes to a
@@ -144,8 +156,7 @@ int printHeadlines(const QString& source) {
         return printFile(source, source, QUrl());
     QTemporaryDir downloads;
     const QString path = downloads.filePath(QStringLiteral("feed.xml"));
-    DownloadOptions options;
-    options.largestResource = feedfile::kMaxFeedSize;
+    const DownloadOptions options = feedtransfer::options();
     DownloadFailure failure{QStringLiteral("not saved"), QStringLiteral("no temporary folder")};
     if (!downloads.isValid() || !DownloadAFile(path, source, options, &failure)) {
         printLine(stderr,
@@ -157,25 +168,25 @@ int printHeadlines(const QString& source) {
 }
 
 // What the strip shows now: the cached feed of each source shown, with the
-// time it was downloaded, under the reader's rules as the strip applies
-// them. Reads the program's files and writes none. Exits with the worst of
-// the sources' codes.
+// time it was downloaded and why its last download failed, under the
+// reader's rules as the strip applies them. Reads the program's files and
+// writes none. Exits with the worst of the sources' codes.
 int printOwnHeadlines() {
     const QString folder = programfolder::find();
     ProfileStore store(false);
     const Settings settings(store, (folder + QStringLiteral("/settings.dat")).toStdString());
+    const lastresults::Results results = lastresults::read(lastresults::fileIn(folder));
     int exitCode = kFeed;
     std::vector<NewsFeed::Text> texts;
     QStringList names;
     for (const shownsources::Source& source : shownsources::sources(settings)) {
         const QString feed = folder + u'/' + source.cacheName;
-        std::variant<NewsFeed::Text, int> text =
-            readText(feed, feed, QUrl(source.address), QFileInfo(feed).lastModified());
-        if (const int* unreadable = std::get_if<int>(&text)) {
-            exitCode = std::max(exitCode, *unreadable);
+        ReadText read = readText(feed, feed, QUrl(source.address), QFileInfo(feed).lastModified(),
+                                 lastresults::of(results, source.address).failure);
+        exitCode = std::max(exitCode, read.exitCode);
+        if (!read.text)
             continue;
-        }
-        texts.push_back(std::get<NewsFeed::Text>(std::move(text)));
+        texts.push_back(*std::move(read.text));
         names << feed;
     }
     return std::max(exitCode, printChain(texts, names, headlinefilter::rulesOf(settings)));
