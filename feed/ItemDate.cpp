@@ -19,6 +19,9 @@ constexpr qsizetype kMaxDateLength = 64;
 // Years outside this span are taken for a typing fault, not a date.
 constexpr int kFirstYear = 1900;
 constexpr int kLastYear = 9999;
+// The first moment of kFirstYear and of the year after kLastYear, in
+// milliseconds since 1970.
+constexpr long long kFirstMoment = -2208988800000, kEndMoment = 253402300800000;
 
 // A moment in UTC, made without building a time zone each time.
 QDateTime utcDate(long long milliseconds) {
@@ -113,6 +116,9 @@ QDateTime readRfc822(QStringView text) {
         if (seconds == -1)
             return {};
     }
+    // curl reads years of any length.
+    if (seconds < kFirstMoment / 1000 || seconds >= kEndMoment / 1000)
+        return {};
     return utcDate(static_cast<long long>(seconds) * 1000);
 }
 
@@ -122,10 +128,8 @@ QDateTime read(QByteArrayView utf8) {
     utf8 = utf8.trimmed();
     if (utf8.isEmpty() || utf8.size() > kMaxDateLength)
         return {};
-    // The first moment of kFirstYear and of the year after kLastYear.
-    constexpr long long kFirst = -2208988800000, kEnd = 253402300800000;
     if (const std::optional<long long> usual = usualdateforms::utcMilliseconds(utf8))
-        return *usual >= kFirst && *usual < kEnd ? utcDate(*usual) : QDateTime();
+        return *usual >= kFirstMoment && *usual < kEndMoment ? utcDate(*usual) : QDateTime();
     const QString text = QString::fromUtf8(utf8);
     const QDateTime date = looksLikeIso(text) ? readIso(text) : readRfc822(text);
     if (!date.isValid() || date.date().year() < kFirstYear || date.date().year() > kLastYear)

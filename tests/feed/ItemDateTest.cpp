@@ -84,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"10:00:00", ""}, DateCase{"Jan 2024", ""},
                       DateCase{"Mon, 01 Jan 1800 10:00:00 GMT", ""},
                       DateCase{"Mon, 01 Jan 99999 10:00:00 GMT", ""},
+                      DateCase{"7+Nov1922222944", ""},  // a year of ten digits
                       DateCase{"Mon, 01 Jan 2024 10:00:00 GMT and a long tail of words that is "
                                "no date at all",
                                ""}),
