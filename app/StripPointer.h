@@ -28,7 +28,7 @@ public:
     void pointerLeft() override;
     void buttonPressed(QPointF position, Qt::MouseButton button) override;
     void buttonReleased(QPointF position, Qt::MouseButton button) override;
-    void wheelTurned(QPointF position, QPoint angleDelta) override;
+    void wheelTurned(QPointF position, QPoint angleDelta, Qt::KeyboardModifiers modifiers) override;
 
     bool isOverLabels() const { return m_under == Target::Part::Labels; }
     Target::Part partUnderPointer() const { return m_under; }
@@ -43,8 +43,8 @@ signals:
     // The pointer came onto the labels' part of the strip, or left it.
     void labelsEntered();
     void labelsLeft();
-    // The wheel turned over label `index` (-1 when over none).
-    void wheeled(int index, QPoint angleDelta);
+    // The wheel turned over label `index` (-1 when over none), with `modifiers` held.
+    void wheeled(int index, QPoint angleDelta, Qt::KeyboardModifiers modifiers);
 
 private:
     void follow(const Target& target);
