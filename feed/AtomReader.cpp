@@ -18,6 +18,8 @@ std::optional<Placement> AtomReader::placementOf(Role parent, const xmlChar* nam
             return Placement{Role::Title};
         if (equals(name, "link"))
             return Placement{Role::AtomLink};
+        if (equals(name, "id") && parent == Role::Item)
+            return Placement{Role::Guid, feedelements::kGuidOnly};
     }
     return parent == Role::Item ? feedelements::moduleFieldOf(name, vocabulary) : std::nullopt;
 }

@@ -11,6 +11,7 @@
 #include "feed/FormatReader.h"
 #include "feed/HtmlEntityHook.h"
 #include "feed/HtmlText.h"
+#include "feed/ItemDate.h"
 #include "feed/ItemLinks.h"
 #include "feed/MarkupRepair.h"
 
@@ -69,7 +70,10 @@ struct PendingItem {
     std::array<std::optional<Field>, feedelements::kStandInCount> standIns;
     std::optional<PendingLink> link;
     AtomLinkChoice atomLink;
-    std::optional<PendingLink> guid;
+    std::optional<PendingLink> guid;  // a permalink guid, which stands in for the link
+    // The guid or id, whatever it is, and the dates, as written: read once the item ends.
+    std::optional<QByteArray> guidText;
+    std::array<std::optional<QByteArray>, feedelements::kDateCount> dates;
 };
 
 // What an item leaves once it ends: its link waits for the channel's, which
@@ -77,6 +81,8 @@ struct PendingItem {
 struct FinishedItem {
     QString caption;
     std::optional<PendingLink> link;
+    QString guid;
+    QDateTime published;
 };
 
 class Reader {
@@ -140,6 +146,7 @@ private:
     // The field being read; its frame says where the text it becomes goes.
     Field m_field;
     std::optional<QString> m_channelTitle;
+    std::optional<QString> m_channelOtherTitle;  // dc:title, for a channel without <title>
     std::optional<PendingLink> m_channelLink;
     AtomLinkChoice m_channelAtomLink;
     std::optional<PendingItem> m_item;
@@ -199,13 +206,25 @@ void Reader::addAtomLink(const Attributes& attributes, const QUrl& base, Role co
 void Reader::startElement(const xmlChar* name, Vocabulary vocabulary, const xmlChar* ns,
                           const Attributes& attributes) {
     Frame* parent = m_frames.empty() ? nullptr : &m_frames.back();
-    if (!parent) {
-        m_format = formatReaderOf(name, vocabulary, ns);
+    if (!m_format) {
+        // The root element names the format. An XHTML page is read on for an
+        // Atom feed inside it, as some sites wrap theirs; any other document
+        // is no feed.
+        const bool inPage = parent != nullptr;
+        if (!inPage || vocabulary == Vocabulary::Atom)
+            m_format = formatReaderOf(name, vocabulary, ns);
         if (!m_format) {
             m_notAFeed = true;
-            xmlStopParser(m_parser);
+            if (!inPage && !equals(name, "html")) {
+                xmlStopParser(m_parser);
+                return;
+            }
+            m_frames.push_back(Frame{Role::Skipped, name, inPage ? parent->base : m_feedAddress,
+                                     nullptr, 0, m_frames.size()});
             return;
         }
+        m_notAFeed = false;
+        parent = nullptr;  // the feed is the root of what is read
     }
     std::optional<Placement> placement;
     std::size_t anchor = m_frames.size() - 1;
@@ -247,6 +266,7 @@ void Reader::startElement(const xmlChar* name, Vocabulary vocabulary, const xmlC
         case Role::OtherTitle:
         case Role::Link:
         case Role::Guid:
+        case Role::Date:
         case Role::StandIn:
             enterField(frame, container, vocabulary, attributes);
             if (!frame.field)
@@ -292,6 +312,12 @@ void Reader::enterField(Frame& frame, Role container, Vocabulary vocabulary,
         // missing or empty, and the first of each kind counts.
         case Role::OtherTitle:
         case Role::StandIn: {
+            if (inChannel && frame.role == Role::OtherTitle) {
+                if (m_channelOtherTitle)
+                    return;
+                kind = TextKind::Html;
+                break;
+            }
             if (!inItem || (m_item->title && !m_item->title->isEmpty()))
                 return;
             const std::optional<Field>& raw = frame.role == Role::OtherTitle
@@ -311,10 +337,14 @@ void Reader::enterField(Frame& frame, Role container, Vocabulary vocabulary,
             }
             break;
         }
+        case Role::Date:
+            if (!inItem || m_item->dates[std::size_t(frame.slot)])
+                return;
+            break;
         case Role::Guid:
             if (attributes.value("isPermaLink").trimmed().compare(u"false", Qt::CaseInsensitive) ==
                 0)
-                return;
+                frame.slot = feedelements::kGuidOnly;
             break;
         default:
             break;
@@ -375,6 +405,7 @@ void Reader::endElement() {
         case Role::OtherTitle:
         case Role::Link:
         case Role::Guid:
+        case Role::Date:
         case Role::StandIn:
             if (frame.field)
                 finishField(frame);
@@ -402,6 +433,11 @@ void Reader::finishField(Frame& frame) {
     switch (frame.role) {
         case Role::OtherTitle:
         case Role::StandIn: {
+            if (m_frames[m_frames.size() - 2].role == Role::Channel) {
+                if (frame.role == Role::OtherTitle && !m_channelOtherTitle)
+                    m_channelOtherTitle = textOf(*frame.field);
+                return;
+            }
             std::optional<Field>& raw = frame.role == Role::OtherTitle
                                             ? m_item->otherTitles[std::size_t(frame.slot)]
                                             : m_item->standIns[std::size_t(frame.slot)];
@@ -415,10 +451,25 @@ void Reader::finishField(Frame& frame) {
                 target = textOf(*frame.field);
             return;
         }
+        case Role::Date: {
+            if (!inItem)
+                return;
+            std::optional<QByteArray>& date = m_item->dates[std::size_t(frame.slot)];
+            if (!date)
+                date = std::move(frame.field->source);
+            return;
+        }
+        case Role::Guid: {
+            if (!inItem)
+                return;
+            if (frame.slot == feedelements::kGuidLink && !m_item->guid)
+                m_item->guid = PendingLink{textOf(*frame.field), frame.base};
+            if (!m_item->guidText)
+                m_item->guidText = std::move(frame.field->source);
+            return;
+        }
         default: {
-            std::optional<PendingLink>& target = !inItem                    ? m_channelLink
-                                                 : frame.role == Role::Link ? m_item->link
-                                                                            : m_item->guid;
+            std::optional<PendingLink>& target = !inItem ? m_channelLink : m_item->link;
             if (!target)
                 target = PendingLink{textOf(*frame.field), frame.base};
         }
@@ -436,8 +487,14 @@ void Reader::finishItem() {
     for (const std::optional<Field>& standIn : item.standIns)
         if (caption.isEmpty() && standIn)
             caption = captiontext::summary(textOf(*standIn));
-    m_items.push_back(FinishedItem{captiontext::cut(caption),
-                                   firstGiven({&item.link, &item.atomLink.link, &item.guid})});
+    QDateTime published;
+    for (const std::optional<QByteArray>& date : item.dates)
+        if (!published.isValid() && date)
+            published = itemdate::read(*date);
+    m_items.push_back(FinishedItem{
+        captiontext::cut(caption), firstGiven({&item.link, &item.atomLink.link, &item.guid}),
+        item.guidText ? QString::fromUtf8(QByteArrayView(*item.guidText).trimmed()) : QString(),
+        std::move(published)});
     m_item.reset();
 }
 
@@ -502,12 +559,17 @@ std::optional<FeedHeadlines> Reader::read(QByteArrayView markup) {
 
     result.isFeed = m_format && !m_notAFeed;
     result.channelTitle = m_channelTitle;
+    if ((!m_channelTitle || m_channelTitle->isEmpty()) && m_channelOtherTitle &&
+        !m_channelOtherTitle->isEmpty())
+        result.channelTitle = m_channelOtherTitle;
     result.channelLink = resolved(firstGiven({&m_channelLink, &m_channelAtomLink.link}), QString());
     result.items.reserve(m_items.size());
     for (FinishedItem& item : m_items) {
         Headline headline;
         headline.caption = std::move(item.caption);
         headline.link = resolved(item.link, result.channelLink);
+        headline.guid = std::move(item.guid);
+        headline.published = std::move(item.published);
         result.items.push_back(std::move(headline));
     }
     if (result.channelTitle)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <QTime>
@@ -11,7 +12,9 @@ namespace headlines {
 
 struct Headline {
     QString caption;
-    QString link;  // decoded and trimmed; empty when the item has none
+    QString link;         // decoded and trimmed; empty when the item has none
+    QString guid;         // the item's RSS guid or Atom id, trimmed; empty when it has none
+    QDateTime published;  // invalid when the item has no readable date
 };
 
 struct FeedHeadlines {

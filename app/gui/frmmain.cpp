@@ -189,10 +189,12 @@ HeadlineChain::Built frmmain::builtChain() {
     std::vector<NewsFeed::Text> texts;
     for (const NewsFeed::Source& source : m_news.sources())
         texts.push_back(source.text);
-    return chainbuilder::build(texts, m_settings.readColour(keys::HeadlineColour),
-                               [this](const QString& caption, bool bold) {
-                                   return Picture1->measure(caption, bold);
-                               })
+    return chainbuilder::build(
+               texts, m_settings.readColour(keys::HeadlineColour),
+               [this](const QString& caption, bool bold) {
+                   return Picture1->measure(caption, bold);
+               },
+               headlinefilter::rulesOf(m_settings))
         .built;
 }
 
