@@ -12,7 +12,9 @@
 #include "BuildSettings.h"
 #include "app/AutostartCommand.h"
 #include "app/ChainBuilder.h"
+#include "app/ChainMarks.h"
 #include "app/OpmlCommand.h"
+#include "app/SeenStore.h"
 #include "feed/FeedFile.h"
 #include "net/Download.h"
 #include "options/ShownSources.h"
@@ -32,7 +34,7 @@ constexpr int kWrongCommandLine = 2;
 constexpr int kNoDesktop = 1;
 
 constexpr const char* kUsage =
-    "Usage: Feedlark [--headlines [source] | --autostart on|off | --import-opml FILE | "
+    "Usage: Feedlark [--headlines [--new] [source] | --autostart on|off | --import-opml FILE | "
     "--export-opml FILE | --help | --version]";
 
 void printLine(FILE* stream, const QString& text) {
@@ -52,8 +54,11 @@ struct Options {
         QStringLiteral("Print the labels that the feed at [source] (a file, or an http, https "
                        "or ftp address) gives, one a line: caption, tab, link; without a "
                        "source, those the strip would show now from its cached feed, without "
-                       "downloading. Exits 0 for a feed, 1 for a source that is no feed, 2 when "
-                       "it cannot be read.")};
+                       "downloading, with a third column: new, read or empty. Exits 0 for a "
+                       "feed, 1 for a source that is no feed, 2 when it cannot be read.")};
+    QCommandLineOption onlyNew{
+        QStringLiteral("new"),
+        QStringLiteral("With --headlines and no source: print only the new headlines.")};
     QCommandLineOption autostart{
         QStringLiteral("autostart"),
         QStringLiteral("Start Feedlark with the desktop session (on) or no longer (off)."),
@@ -75,6 +80,7 @@ struct Options {
         // "-platform" is one unknown option, not eight.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOption(headlines);
+        parser.addOption(onlyNew);
         parser.addOption(autostart);
         parser.addOption(importOpml);
         parser.addOption(exportOpml);
@@ -84,11 +90,32 @@ struct Options {
     }
 };
 
+// How the strip marks the headlines of its own sources.
+struct OwnMarks {
+    const ReadingState& state;
+    QString sourceAddress;
+    bool onlyNew = false;
+    bool hideRead = false;
+};
+
+QString markText(chainmarks::Mark mark) {
+    switch (mark) {
+        case chainmarks::Mark::New:
+            return QStringLiteral("new");
+        case chainmarks::Mark::Read:
+            return QStringLiteral("read");
+        case chainmarks::Mark::None:
+            break;
+    }
+    return {};
+}
+
 // Prints one line per label of the chain: its caption, a tab, and the address
-// a click on it opens (empty when it opens none). `downloadedAt` is the time
-// the feed was fetched, which the "Updated at" label shows.
+// a click on it opens (empty when it opens none); with `marks`, a tab and its
+// reading mark. `downloadedAt` is the time the feed was fetched, which the
+// "Updated at" label shows.
 int printChain(const QString& path, const QString& name, const QUrl& address,
-               const QDateTime& downloadedAt) {
+               const QDateTime& downloadedAt, const OwnMarks* marks = nullptr) {
     const feedfile::Contents contents = feedfile::read(path);
     if (contents.state == feedfile::Contents::State::Unreadable) {
         printLine(stderr, contents.problem.isEmpty()
@@ -105,8 +132,19 @@ int printChain(const QString& path, const QString& name, const QUrl& address,
     const NewsFeed::Text text{contents.bytes, contents.state, address, downloadedAt, QString()};
     const chainbuilder::Chain chain = chainbuilder::build({&text, 1}, 0);
     // Links resolved against an address with a password carry it along.
-    for (const HeadlineChain::Label& label : chain.built.labels)
-        printLine(stdout, label.caption + u'\t' + addresspassword::masked(label.link));
+    for (const HeadlineChain::Label& label : chain.built.labels) {
+        const QString line = label.caption + u'\t' + addresspassword::masked(label.link);
+        if (!marks) {
+            printLine(stdout, line);
+            continue;
+        }
+        const chainmarks::Mark mark =
+            chainmarks::markOf(label, {&marks->sourceAddress, 1}, marks->state);
+        if ((marks->onlyNew && mark != chainmarks::Mark::New) ||
+            (marks->hideRead && mark == chainmarks::Mark::Read))
+            continue;
+        printLine(stdout, line + u'\t' + markText(mark));
+    }
     if (!chain.sourceIsFeed.front()) {
         printLine(stderr, QStringLiteral("Feedlark: %1 is no news feed (RSS or Atom)").arg(name));
         return kNotAFeed;
@@ -137,15 +175,17 @@ int printHeadlines(const QString& source) {
 // What the strip shows now: the cached feed of each source shown, with the
 // time it was downloaded. Reads the program's files and writes none. Exits
 // with the worst of the sources' codes.
-int printOwnHeadlines() {
+int printOwnHeadlines(bool onlyNew) {
     const QString folder = programfolder::find();
     ProfileStore store(false);
     const Settings settings(store, (folder + QStringLiteral("/settings.dat")).toStdString());
+    const ReadingState state = SeenStore::read(folder + QStringLiteral("/seen.dat"));
     int exitCode = kFeed;
     for (const shownsources::Source& source : shownsources::sources(settings)) {
         const QString feed = folder + u'/' + source.cacheName;
-        exitCode = std::max(
-            exitCode, printChain(feed, feed, QUrl(source.address), QFileInfo(feed).lastModified()));
+        const OwnMarks marks{state, source.address, onlyNew, settings.readBoolean(keys::HideRead)};
+        exitCode = std::max(exitCode, printChain(feed, feed, QUrl(source.address),
+                                                 QFileInfo(feed).lastModified(), &marks));
     }
     return exitCode;
 }
@@ -181,8 +221,13 @@ Request parse(const QStringList& arguments) {
         return {Request::Command::ImportOpml, parser.value(options.importOpml)};
     if (parser.isSet(options.exportOpml))
         return {Request::Command::ExportOpml, parser.value(options.exportOpml)};
+    if (parser.isSet(options.onlyNew) && (!headlines || !positional.isEmpty()))
+        return {Request::Command::Wrong,
+                QStringLiteral("--new goes with --headlines without a source.")};
     if (headlines)
-        return {Request::Command::Headlines, positional.value(0)};
+        return {parser.isSet(options.onlyNew) ? Request::Command::NewHeadlines
+                                              : Request::Command::Headlines,
+                positional.value(0)};
     return {};
 }
 
@@ -238,8 +283,11 @@ std::optional<int> runWithoutWindow(int argc, char* argv[]) {
             return importing ? opmlcommand::importFrom(settings, request.value)
                              : opmlcommand::exportTo(settings, request.value);
         }
+        case Request::Command::NewHeadlines:
+            return printOwnHeadlines(true);
         default:
-            return request.value.isEmpty() ? printOwnHeadlines() : printHeadlines(request.value);
+            return request.value.isEmpty() ? printOwnHeadlines(false)
+                                           : printHeadlines(request.value);
     }
 }
 

@@ -31,6 +31,27 @@ void HeadlineChain::placeChain(Built chain, float firstLeft) {
     for (std::size_t i = 0; i < m_extents.size(); ++i)
         m_extents[i].width = i < chain.widths.size() ? chain.widths[i] : 0.0f;
     scrolltick::placeChain(m_extents, firstLeft);
+    countMarked();
+}
+
+void HeadlineChain::countMarked() {
+    m_markedNew = int(std::count_if(m_labels.begin(), m_labels.end(),
+                                    [](const Label& label) { return label.markedNew; }));
+}
+
+void HeadlineChain::unmarkCrossed(std::span<const float> leftsBefore) {
+    // A label goes round only at the left edge, having crossed the strip.
+    for (std::size_t i = 0; i < leftsBefore.size() && i < m_labels.size(); ++i) {
+        Label& label = m_labels[i];
+        if (!label.markedNew || m_extents[i].left <= leftsBefore[i])
+            continue;
+        label.markedNew = false;
+        --m_markedNew;
+        // Nothing stands behind it yet, so its narrowing moves no other label.
+        m_extents[i].width = std::max(0.0f, m_extents[i].width - m_markerWidth);
+        emit crossed(int(i));
+        emit recoloured(int(i));
+    }
 }
 
 HeadlineChain::Change HeadlineChain::offer(Built chain, float stripWidth) {
@@ -87,6 +108,7 @@ void HeadlineChain::takeOver(float stripWidth) {
         m_extents.push_back(label.extent);
     }
     m_departing = int(departing.size());
+    countMarked();
 }
 
 std::vector<float> HeadlineChain::departingLefts() const {
@@ -103,20 +125,32 @@ bool HeadlineChain::departed(std::span<const float> leftsBefore) const {
 
 HeadlineChain::Change HeadlineChain::ticks(int count, const std::function<double()>& readSpeed,
                                            float stripWidth) {
-    if (!m_offer && m_departing == 0) {
+    if (!m_offer && m_departing == 0 && m_markedNew == 0) {
         scrolltick::ticks(std::span(m_extents), count, readSpeed);
         emit changed(Change::None);
         return Change::None;
     }
     // While a refreshed chain waits for label 0, or the old one runs out, the
     // ticks are taken one by one to catch the moment.
+    // So are they while labels are marked new, to see each go round.
     Change change = Change::None;
+    std::vector<float> leftsBefore;
     for (int n = 0; n < count; ++n) {
+        if (m_markedNew > 0) {
+            leftsBefore.resize(m_extents.size());
+            for (std::size_t i = 0; i < m_extents.size(); ++i)
+                leftsBefore[i] = m_extents[i].left;
+        }
         const float labelZeroBefore = m_extents.empty() ? stripWidth : m_extents[0].left;
         std::vector<float> departingBefore = departingLefts();
         scrolltick::tick(std::span(m_extents), readSpeed);
+        if (m_markedNew > 0)
+            unmarkCrossed(
+                std::span(leftsBefore).first(std::min(leftsBefore.size(), m_extents.size())));
         // Departed labels are dropped, not sent round.
         while (departed(departingBefore)) {
+            if (m_labels.back().markedNew)
+                --m_markedNew;
             m_labels.pop_back();
             m_extents.pop_back();
             departingBefore.pop_back();
@@ -144,13 +178,16 @@ int HeadlineChain::labelAtPixel(int pixel) const {
 }
 
 std::vector<int> HeadlineChain::hover(int index, std::int32_t headlineColour,
-                                      std::int32_t linkColour) {
+                                      std::int32_t linkColour,
+                                      std::optional<std::int32_t> readColour) {
     std::vector<int> recolouredLabels;
     for (int i = 0; i < count(); ++i) {
         Label& label = m_labels[std::size_t(i)];
         if (label.bold)
             continue;
-        const std::int32_t colour = i == index ? linkColour : headlineColour;
+        const std::int32_t colour = i == index                 ? linkColour
+                                    : label.read && readColour ? *readColour
+                                                               : headlineColour;
         if (label.colour != colour) {
             label.colour = colour;
             recolouredLabels.push_back(i);
@@ -161,15 +198,36 @@ std::vector<int> HeadlineChain::hover(int index, std::int32_t headlineColour,
     return recolouredLabels;
 }
 
-std::vector<int> HeadlineChain::colourAll(std::int32_t colour) {
+std::vector<int> HeadlineChain::colourAll(std::int32_t colour,
+                                          std::optional<std::int32_t> readColour) {
     std::vector<int> recolouredLabels;
     for (int i = 0; i < count(); ++i) {
-        if (m_labels[std::size_t(i)].colour != colour) {
-            m_labels[std::size_t(i)].colour = colour;
+        Label& label = m_labels[std::size_t(i)];
+        const std::int32_t wanted = label.read && readColour ? *readColour : colour;
+        if (label.colour != wanted) {
+            label.colour = wanted;
             recolouredLabels.push_back(i);
         }
     }
     for (int i : recolouredLabels)
         emit recoloured(i);
     return recolouredLabels;
+}
+
+void HeadlineChain::markRead(int source, const QString& identity,
+                             std::optional<std::int32_t> colour) {
+    if (identity.isEmpty())
+        return;
+    std::vector<int> changedLabels;
+    for (int i = 0; i < count(); ++i) {
+        Label& label = m_labels[std::size_t(i)];
+        if (label.source != source || label.identity != identity)
+            continue;
+        label.read = true;
+        if (colour)
+            label.colour = *colour;
+        changedLabels.push_back(i);
+    }
+    for (int i : changedLabels)
+        emit recoloured(i);
 }

@@ -10,6 +10,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/ProfileStore.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TerminationSignal.h"
 #include "settings/Settings.h"
 #include "update/gui/StartUpdateCheck.h"
 
@@ -50,6 +51,7 @@ int main(int argc, char* argv[]) {
     // cached headlines; it takes over only when it hands over to an update.
     const std::unique_ptr<MakeSure> updateCheck = checkForUpdateAtStart(settings, folder);
     frmmain window(settings, folder);
+    terminationsignal::onTerminate(&window, [&window] { window.saveReadingState(); });
     window.load();
     if (!window.drawnOnLayer())
         window.show();

@@ -79,6 +79,7 @@ struct FinishedItem {
     QString caption;
     std::optional<PendingLink> link;
     QString guid;
+    QString description;
 };
 
 class Reader {
@@ -448,7 +449,14 @@ void Reader::finishItem() {
             caption = captiontext::summary(textOf(*standIn));
     m_items.push_back(FinishedItem{captiontext::cut(caption),
                                    firstGiven({&item.link, &item.atomLink.link, &item.guid}),
-                                   item.name.value_or(QString())});
+                                   item.name.value_or(QString()), QString()});
+    for (const std::optional<Field>& standIn : item.standIns) {
+        if (standIn) {
+            m_items.back().description =
+                captiontext::summary(textOf(*standIn), captiontext::kDescriptionLength);
+            break;
+        }
+    }
     m_item.reset();
 }
 
@@ -517,6 +525,7 @@ std::optional<FeedHeadlines> Reader::read(QByteArrayView markup) {
     result.items.reserve(m_items.size());
     for (FinishedItem& item : m_items) {
         Headline headline;
+        headline.description = std::move(item.description);
         headline.caption = std::move(item.caption);
         headline.link = resolved(item.link, result.channelLink);
         headline.guid = std::move(item.guid);

@@ -34,6 +34,7 @@ QColor storedColour(const Settings& settings, const SettingKey& key) {
 frmmain::frmmain(const Settings& settings, const QString& programFolder, QWidget* parent)
     : QWidget(parent),
       m_settings(settings),
+      m_seen(programFolder + QStringLiteral("/seen.dat")),
       m_news(settings, programFolder),
       Picture1(new HeadlineStrip(m_chain, this)),
       btnOption(new StripButton(buttonicons::optionsIcon(), QStringLiteral("Options"),
@@ -47,6 +48,8 @@ frmmain::frmmain(const Settings& settings, const QString& programFolder, QWidget
     setAutoFillBackground(true);
     setMouseTracking(true);
     Picture1->setInput(&m_pointer);
+    m_chain.setMarkerWidth(twips::fromPixels(LabelPictures::kMarkerWidth));
+    connect(&m_chain, &HeadlineChain::crossed, this, &frmmain::labelCrossed);
 
     // The design label, until the headlines are built.
     m_chain.replace({{{QStringLiteral("News"), {}, false, 0}}, {Picture1->measure("News", false)}},
@@ -99,6 +102,7 @@ frmmain::~frmmain() {
 void frmmain::applyColours() {
     const QColor strip = storedColour(m_settings, keys::StripColour);
     Picture1->setBackground(strip);
+    Picture1->setMarkerColour(storedColour(m_settings, keys::LinkColour));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, strip);
     setPalette(palette);
@@ -167,11 +171,47 @@ HeadlineChain::Built frmmain::builtChain() {
     std::vector<NewsFeed::Text> texts;
     for (const NewsFeed::Source& source : m_news.sources())
         texts.push_back(source.text);
-    return chainbuilder::build(texts, m_settings.readColour(keys::HeadlineColour),
-                               [this](const QString& caption, bool bold) {
-                                   return Picture1->measure(caption, bold);
-                               })
-        .built;
+    HeadlineChain::Built chain =
+        chainbuilder::build(
+            texts, m_settings.readColour(keys::HeadlineColour),
+            [this](const QString& caption, bool bold) { return Picture1->measure(caption, bold); })
+            .built;
+    std::vector<QString> addresses;
+    for (const NewsFeed::Source& source : m_news.sources())
+        addresses.push_back(source.address);
+    chainmarks::apply(chain, addresses, m_seen.state(), markOptions());
+    m_seen.changed();
+    return chain;
+}
+
+chainmarks::Options frmmain::markOptions() const {
+    chainmarks::Options options;
+    options.markNew = m_settings.readBoolean(keys::MarkNew);
+    options.markRead = m_settings.readBoolean(keys::MarkRead);
+    options.hideRead = m_settings.readBoolean(keys::HideRead);
+    options.readColour = readColour().value_or(m_settings.readColour(keys::HeadlineColour));
+    options.markerWidth = m_chain.markerWidth();
+    return options;
+}
+
+std::optional<std::int32_t> frmmain::readColour() const {
+    if (!m_settings.readBoolean(keys::MarkRead))
+        return std::nullopt;
+    return chainmarks::halfway(m_settings.readColour(keys::HeadlineColour),
+                               m_settings.readColour(keys::StripColour));
+}
+
+QString frmmain::sourceAddress(int source) const {
+    const std::vector<NewsFeed::Source>& sources = m_news.sources();
+    return source >= 0 && std::size_t(source) < sources.size()
+               ? sources[std::size_t(source)].address
+               : QString();
+}
+
+void frmmain::labelCrossed(int index) {
+    const HeadlineChain::Label& label = m_chain.label(index);
+    m_seen.state().markSeen(sourceAddress(label.source), label.identity);
+    m_seen.changed();
 }
 
 void frmmain::LoadNews() {
@@ -252,22 +292,33 @@ void frmmain::wheelEvent(QWheelEvent* event) {
 
 void frmmain::headlineMouseMove(int index) {
     m_chain.hover(index, m_settings.readColour(keys::HeadlineColour),
-                  m_settings.readColour(keys::LinkColour));
+                  m_settings.readColour(keys::LinkColour), readColour());
 }
 
 void frmmain::headlineClick(int index) {
     if (index < 0 || index >= m_chain.count())
         return;
-    linkopener::open(m_chain.label(index).link);
+    const HeadlineChain::Label label = m_chain.label(index);
+    linkopener::open(label.link);
+    if (label.bold || label.identity.isEmpty() || label.link.isEmpty())
+        return;
+    m_seen.state().markRead(sourceAddress(label.source), label.identity);
+    m_seen.changed();
+    // Under the pointer it keeps the link colour; the read colour shows once
+    // the pointer moves on.
+    m_chain.markRead(label.source, label.identity, std::nullopt);
 }
 
 void frmmain::exitClick() {
+    // The reading state is the one thing kept at the end: it is small and
+    // written as a whole.
+    m_seen.saveNow();
     programend::now();
 }
 
 void frmmain::showStoredColours() {
     applyColours();
-    m_chain.colourAll(m_settings.readColour(keys::HeadlineColour));
+    m_chain.colourAll(m_settings.readColour(keys::HeadlineColour), readColour());
 }
 
 frmoption& frmmain::settingsWindow() {

@@ -6,9 +6,11 @@
 #include <memory>
 #include <optional>
 
+#include "app/ChainMarks.h"
 #include "app/HeadlineChain.h"
 #include "app/NewsFeed.h"
 #include "app/Scroller.h"
+#include "app/SeenStore.h"
 #include "app/StripPointer.h"
 
 class HeadlineStrip;
@@ -70,6 +72,9 @@ public:
     frmoption& settingsWindow();
     // Shows the colours stored in the settings file on the strip and its labels.
     void showStoredColours();
+    // Writes the reading state now, as the program ends.
+    void saveReadingState() { m_seen.saveNow(); }
+    const ReadingState& readingState() const { return m_seen.state(); }
 
 signals:
     void optionsRequested(QPoint anchor);
@@ -96,8 +101,14 @@ private:
     HeadlineChain::Built builtChain();
     StripPointer::Target targetAt(QPointF position) const;
     float stripWidthTwips() const;
+    chainmarks::Options markOptions() const;
+    // The colour of read headlines, when they show one.
+    std::optional<std::int32_t> readColour() const;
+    QString sourceAddress(int source) const;
+    void labelCrossed(int index);
 
     const Settings& m_settings;
+    SeenStore m_seen;
     HeadlineChain m_chain;
     NewsFeed m_news;
     HeadlineStrip* Picture1;
