@@ -50,6 +50,9 @@ frmmain::frmmain(const Settings& settings, const QString& programFolder, QWidget
     Picture1->setInput(&m_pointer);
     m_chain.setMarkerWidth(twips::fromPixels(LabelPictures::kMarkerWidth));
     connect(&m_chain, &HeadlineChain::crossed, this, &frmmain::labelCrossed);
+    // The reading state is the one thing kept when the program ends at once
+    // (the exit button, a restart, an update): it is small and written whole.
+    programend::beforeEnd([this] { m_seen.saveNow(); });
 
     // The design label, until the headlines are built.
     m_chain.replace({{{QStringLiteral("News"), {}, false, 0}}, {Picture1->measure("News", false)}},
@@ -95,6 +98,7 @@ void frmmain::load() {
 }
 
 frmmain::~frmmain() {
+    programend::beforeEnd({});
     // The strip, a child, outlives the members it tells of the pointer.
     Picture1->setInput(nullptr);
 }
@@ -310,9 +314,6 @@ void frmmain::headlineClick(int index) {
 }
 
 void frmmain::exitClick() {
-    // The reading state is the one thing kept at the end: it is small and
-    // written as a whole.
-    m_seen.saveNow();
     programend::now();
 }
 

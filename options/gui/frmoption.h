@@ -70,6 +70,7 @@ private:
     void buildSpeedRow(QWidget* frame);
     void buildColourRows(QWidget* frame);
     void buildPreview(QWidget* frame);
+    void buildReadingMarks();
     void buildSourceFrame();
     void moveKnob(std::optional<float> left);
     void showBackground(std::int32_t value);
@@ -91,6 +92,10 @@ private:
     std::array<QRadioButton*, 2> Option1{};
     QCheckBox* Check1 = nullptr;  // the strip keeps its rows
     QCheckBox* Check2 = nullptr;  // the strip stands still under the pointer
+    // The reading marks: new headlines marked, read ones paler, or left out.
+    QCheckBox* CheckMarkNew = nullptr;
+    QCheckBox* CheckMarkRead = nullptr;
+    QCheckBox* CheckHideRead = nullptr;
     QWidget* Picture3;
     QWidget* Picture5;
     QLabel* Picture4;
