@@ -3,8 +3,8 @@
 #include <functional>
 
 // Ends the program at once: no window is closed, no handler runs and nothing
-// is written but what beforeEnd() names. Tests replace the ending to see that it was asked for; with a
-// replacement in place the call returns, so callers return right after it.
+// is written but what beforeEnd() names. Tests replace the ending to see that it was asked for;
+// with a replacement in place the call returns, so callers return right after it.
 namespace programend {
 
 void now();

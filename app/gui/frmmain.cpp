@@ -12,6 +12,7 @@
 #include "app/gui/HeadlineStrip.h"
 #include "app/gui/LayerStrip.h"
 #include "app/gui/StripButton.h"
+#include "app/gui/SummaryWindow.h"
 #include "feed/FeedFile.h"
 #include "options/NewsSources.h"
 #include "options/gui/PopupMenu.h"
@@ -74,6 +75,48 @@ frmmain::frmmain(const Settings& settings, const QString& programFolder, QWidget
             [this] { m_scroller.followPointer(true); });
     connect(&m_pointer, &StripPointer::labelsLeft, &m_scroller,
             [this] { m_scroller.followPointer(false); });
+
+    connect(&m_pointer, &StripPointer::pointedLabelChanged, this,
+            [this](int index) { m_rest.pointedAt(headlineAt(index)); });
+    // The chain moves under a pointer that stands still, too.
+    connect(&m_chain, &HeadlineChain::changed, this, [this](HeadlineChain::Change change) {
+        if (change == HeadlineChain::Change::Replaced)
+            m_rest.pointedAt(-1);
+        if (m_pointer.isOverLabels())
+            m_rest.pointedAt(headlineAt(m_pointer.labelUnderPointer()));
+    });
+    connect(&m_rest, &HoverRest::rested, this, &frmmain::showSummary);
+    connect(&m_rest, &HoverRest::left, this, &frmmain::hideSummary);
+}
+
+int frmmain::headlineAt(int label) const {
+    return label >= 0 && label < m_chain.count() && !m_chain.label(label).bold ? label : -1;
+}
+
+QPoint frmmain::stripTopLeft() const {
+    if (!m_layer)
+        return Picture1->mapToGlobal(QPoint(0, 0));
+    // The layer lies along the bottom edge of its output.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return {screen.left(), screen.top() + screen.height() - height()};
+}
+
+void frmmain::showSummary(int index) {
+    if (index < 0 || index >= m_chain.count())
+        return;
+    if (!m_summary)
+        m_summary = std::make_unique<SummaryWindow>();
+    const QPoint strip = stripTopLeft();
+    const int labelLeft = std::max(0, twips::toPixelsFloor(m_chain.extent(index).left));
+    QScreen* screen = QGuiApplication::screenAt(strip);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    m_summary->showFor(m_chain.label(index), strip.x() + labelLeft, strip.y(), screen->geometry());
+}
+
+void frmmain::hideSummary() {
+    if (m_summary)
+        m_summary->hide();
 }
 
 void frmmain::load() {

@@ -8,6 +8,7 @@
 
 #include "app/ChainMarks.h"
 #include "app/HeadlineChain.h"
+#include "app/HoverRest.h"
 #include "app/NewsFeed.h"
 #include "app/Scroller.h"
 #include "app/SeenStore.h"
@@ -16,6 +17,7 @@
 class HeadlineStrip;
 class LayerStrip;
 class StripButton;
+class SummaryWindow;
 class QScreen;
 class Settings;
 class frmoption;
@@ -106,6 +108,17 @@ private:
     std::optional<std::int32_t> readColour() const;
     QString sourceAddress(int source) const;
     void labelCrossed(int index);
+    // The summary of the headline the pointer rests on.
+public:
+    const SummaryWindow* summaryWindow() const { return m_summary.get(); }
+
+private:
+    void showSummary(int index);
+    void hideSummary();
+    // The headline under the pointer, -1 for none or for a source's label.
+    int headlineAt(int label) const;
+    // The strip's top left corner on the screen, in global pixels.
+    QPoint stripTopLeft() const;
 
     const Settings& m_settings;
     SeenStore m_seen;
@@ -118,4 +131,6 @@ private:
     Scroller m_scroller;
     StripPointer m_pointer;
     std::unique_ptr<frmoption> m_settingsWindow;
+    HoverRest m_rest;
+    std::unique_ptr<SummaryWindow> m_summary;  // made when first shown
 };

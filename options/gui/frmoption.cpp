@@ -162,13 +162,15 @@ void frmoption::buildColourRows(QWidget* frame) {
 void frmoption::buildReadingMarks() {
     CheckMarkNew = placed(new QCheckBox(QStringLiteral("Mark new"), this), "CheckMarkNew", 9960,
                           4560, 1215, 255);
-    CheckMarkNew->setToolTip(QStringLiteral("A dot before headlines that came in since the "
-                                            "last download, until they have crossed the strip"));
-    CheckMarkRead = placed(new QCheckBox(QStringLiteral("Dim read"), this), "CheckMarkRead",
-                           9960, 4860, 1215, 255);
-    CheckMarkRead->setToolTip(QStringLiteral("Headlines whose link was opened show a paler colour"));
-    CheckHideRead = placed(new QCheckBox(QStringLiteral("Hide read"), this), "CheckHideRead",
-                           9960, 5160, 1215, 255);
+    CheckMarkNew->setToolTip(
+        QStringLiteral("A dot before headlines that came in since the "
+                       "last download, until they have crossed the strip"));
+    CheckMarkRead = placed(new QCheckBox(QStringLiteral("Dim read"), this), "CheckMarkRead", 9960,
+                           4860, 1215, 255);
+    CheckMarkRead->setToolTip(
+        QStringLiteral("Headlines whose link was opened show a paler colour"));
+    CheckHideRead = placed(new QCheckBox(QStringLiteral("Hide read"), this), "CheckHideRead", 9960,
+                           5160, 1215, 255);
     CheckHideRead->setToolTip(
         QStringLiteral("Headlines whose link was opened are left out of the strip"));
     CheckMarkNew->setChecked(true);

@@ -91,9 +91,10 @@ TEST(ReadingState, KeepsTheLastItemsOfEachSourceAndTheLastSources) {
 
 TEST(SeenFile, RoundTripsAnyTextAndRefusesWhatIsNotOurs) {
     const std::vector<seenfile::Source> sources = {
-        {"https://a.example/feed?x=1&y=2", {{"tag:a,2024:1", seenfile::ItemState::Known},
-                                            {"A caption with blanks\nand a %", seenfile::ItemState::New},
-                                            {"https://a.example/ü", seenfile::ItemState::Read}}},
+        {"https://a.example/feed?x=1&y=2",
+         {{"tag:a,2024:1", seenfile::ItemState::Known},
+          {"A caption with blanks\nand a %", seenfile::ItemState::New},
+          {"https://a.example/ü", seenfile::ItemState::Read}}},
         {"file name with blank", {}},
     };
     const QByteArray text = seenfile::serialize(sources);
@@ -102,14 +103,14 @@ TEST(SeenFile, RoundTripsAnyTextAndRefusesWhatIsNotOurs) {
 
     const char* refused[] = {
         "",
-        "feedlark-seen 1",                     // cut before its end
-        "feedlark-seen 2\n",                   // another version
-        "[Settings]\r\nspeed=5\r\n",           // another file
-        "feedlark-seen 1\nk a\n",              // an item before its source
-        "feedlark-seen 1\nS a\nx b\n",         // an unknown flag
-        "feedlark-seen 1\nS a\nk \n",          // an empty identity
-        "feedlark-seen 1\nS a\nk b c\n",       // a blank inside a field
-        "feedlark-seen 1\nS a\nk b\nS a\nk",   // cut in a line
+        "feedlark-seen 1",                    // cut before its end
+        "feedlark-seen 2\n",                  // another version
+        "[Settings]\r\nspeed=5\r\n",          // another file
+        "feedlark-seen 1\nk a\n",             // an item before its source
+        "feedlark-seen 1\nS a\nx b\n",        // an unknown flag
+        "feedlark-seen 1\nS a\nk \n",         // an empty identity
+        "feedlark-seen 1\nS a\nk b c\n",      // a blank inside a field
+        "feedlark-seen 1\nS a\nk b\nS a\nk",  // cut in a line
     };
     for (const char* text : refused)
         EXPECT_FALSE(seenfile::parse(text).has_value()) << text;
