@@ -1,6 +1,7 @@
 #include "feed/FeedReading.h"
 
 #include <libxml/parser.h>
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -291,11 +292,15 @@ void Reader::enterField(Frame& frame, Role container, Vocabulary vocabulary,
             kind = *given;
             break;
         }
-        // Another title or a stand-in is needed only where the title is
-        // missing or empty, and the first of each kind counts.
+        // Another title is needed only where the title is missing or empty,
+        // and the first of each kind counts. A stand-in is also the item's
+        // description: with a title, the first one given is enough.
         case Role::OtherTitle:
         case Role::StandIn: {
-            if (!inItem || (m_item->title && !m_item->title->isEmpty()))
+            const bool titled = inItem && m_item->title && !m_item->title->isEmpty();
+            if (!inItem || (titled && frame.role == Role::OtherTitle) ||
+                (titled && std::any_of(m_item->standIns.begin(), m_item->standIns.end(),
+                                       [](const auto& standIn) { return standIn.has_value(); })))
                 return;
             const std::optional<Field>& raw = frame.role == Role::OtherTitle
                                                   ? m_item->otherTitles[std::size_t(frame.slot)]
