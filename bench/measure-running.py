@@ -4,8 +4,11 @@ at the default speed (or the one given): its CPU share over 10 seconds (and
 the X server's, which does the drawing it asks for), how often its threads
 wake up, the time from its start until its window shows, and its peak memory.
 
-    bench/measure-running.py PATH/TO/Feedlark [seconds] [speed]
+    bench/measure-running.py [--marks] PATH/TO/Feedlark [seconds] [speed]
     bench/measure-running.py --control PATH/TO/bench_wake_control [seconds]
+
+With --marks every headline is new to the strip (its source was downloaded
+before, without them), so each carries its mark for the whole measurement.
 
 With --control it measures, in the same way, a program that only wakes up
 every 30 ms as the ticker does at the default speed and sends the X server one
@@ -16,9 +19,10 @@ import os
 import shutil
 import sys
 import time
+import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from desktop import Desktop, program_folder, rss  # noqa: E402
+from desktop import CLOSED_LOCAL_FEED, Desktop, program_folder, rss  # noqa: E402
 
 
 def cpu_seconds(pid):
@@ -74,12 +78,18 @@ def main():
     control = len(sys.argv) > 1 and sys.argv[1] == "--control"
     if control:
         del sys.argv[1]
+    marks = len(sys.argv) > 1 and sys.argv[1] == "--marks"
+    if marks:
+        del sys.argv[1]
     os.environ["FEEDLARK_BINARY"] = os.path.abspath(sys.argv[1])
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
     headlines = [(f"Headline {n}: a story of ordinary length about the news of the day", f"https://example.com/{n}")
                  for n in range(200)]
     speed = sys.argv[3] if len(sys.argv) > 3 else "5"
     executable = program_folder(rss("Two hundred headlines", headlines), f"[Settings]\nspeed={speed}\n")
+    if marks:
+        with open(os.path.join(os.path.dirname(executable), "seen.dat"), "w") as seen:
+            seen.write(f"feedlark-seen 1\nS {urllib.parse.quote(CLOSED_LOCAL_FEED, safe='')}\n")
     try:
         with Desktop() as desktop:
             launched = time.monotonic()
@@ -106,7 +116,7 @@ def main():
             program.wait(10)
     finally:
         shutil.rmtree(os.path.dirname(executable), ignore_errors=True)
-    print(f"{'control' if control else f'speed {speed}'}, window shown {shown * 1000:.0f} ms after the start")
+    print(f"{'control' if control else f'speed {speed}'}{', every headline marked new' if marks else ''}, window shown {shown * 1000:.0f} ms after the start")
     print(f"ticker CPU: {program_share:.2f} % of one core over {elapsed:.1f} s")
     print(f"ticker CPU sampled at the tick, as top shows it: {sampled_share:.2f} %")
     print(f"ticker wake-ups, all threads: {wakes_per_second:.1f} per second "
