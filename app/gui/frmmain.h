@@ -109,10 +109,6 @@ private:
     QString sourceAddress(int source) const;
     void labelCrossed(int index);
     // The summary of the headline the pointer rests on.
-public:
-    const SummaryWindow* summaryWindow() const { return m_summary.get(); }
-
-private:
     void showSummary(int index);
     void hideSummary();
     // The headline under the pointer, -1 for none or for a source's label.

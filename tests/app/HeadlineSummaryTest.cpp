@@ -40,15 +40,21 @@ TEST(HeadlineSummary, AgeInMinutesHoursOrTheDate) {
         const char* age;
     };
     const Case cases[] = {
-        {0, "just now"},   {-30, "just now"},  {59, "just now"},   {60, "1 min ago"},
-        {12 * 60 + 59, "12 min ago"}, {3599, "59 min ago"}, {3600, "1 h ago"},
+        {0, "just now"},
+        {-30, "just now"},
+        {59, "just now"},
+        {60, "1 min ago"},
+        {12 * 60 + 59, "12 min ago"},
+        {3599, "59 min ago"},
+        {3600, "1 h ago"},
         {23 * 3600 + 3599, "23 h ago"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(headlinesummary::age(now.addSecs(-c.secondsAgo), now), c.age) << c.secondsAgo;
     // A day old, or dated ahead of us: the date.
-    EXPECT_EQ(headlinesummary::age(now.addSecs(-24 * 3600).toLocalTime(), now),
-              QLocale().toString(now.addSecs(-24 * 3600).toLocalTime().date(), QLocale::ShortFormat));
+    EXPECT_EQ(
+        headlinesummary::age(now.addSecs(-24 * 3600).toLocalTime(), now),
+        QLocale().toString(now.addSecs(-24 * 3600).toLocalTime().date(), QLocale::ShortFormat));
     EXPECT_FALSE(headlinesummary::age(now.addSecs(3600), now).contains(u"ago"));
     EXPECT_EQ(headlinesummary::age(QDateTime(), now), "");
 }

@@ -170,7 +170,8 @@ TEST(StripMarks, NewAndReadHeadlinesShowTheirMarksOnTheXServerAsThroughQt) {
     // pointer is on another headline, on the X server as through Qt.
     UrlSink sink;
     const auto [left1Again, right1Again] = columns(1);
-    QTest::mouseClick(window.strip(), Qt::LeftButton, {}, QPoint((left1Again + right1Again) / 2, 5));
+    QTest::mouseClick(window.strip(), Qt::LeftButton, {},
+                      QPoint((left1Again + right1Again) / 2, 5));
     ASSERT_EQ(sink.opened, QStringList{"https://example.com/1"});
     QTest::mouseMove(window.strip(), QPoint((left3 + right3) / 2, 5));
     QCoreApplication::processEvents();
