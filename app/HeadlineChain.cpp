@@ -35,22 +35,38 @@ void HeadlineChain::placeChain(Built chain, float firstLeft) {
 }
 
 void HeadlineChain::countMarked() {
-    m_markedNew = int(std::count_if(m_labels.begin(), m_labels.end(),
-                                    [](const Label& label) { return label.markedNew; }));
+    m_marked.clear();
+    for (std::size_t i = 0; i < m_labels.size(); ++i) {
+        if (m_labels[i].markedNew)
+            m_marked.push_back(i);
+    }
 }
 
-void HeadlineChain::unmarkCrossed(std::span<const float> leftsBefore) {
+void HeadlineChain::noteMarkedLefts() {
+    m_markedLefts.resize(m_marked.size());
+    for (std::size_t k = 0; k < m_marked.size(); ++k)
+        m_markedLefts[k] = m_extents[m_marked[k]].left;
+}
+
+void HeadlineChain::unmarkCrossed() {
     // A label goes round only at the left edge, having crossed the strip.
-    for (std::size_t i = 0; i < leftsBefore.size() && i < m_labels.size(); ++i) {
-        Label& label = m_labels[i];
-        if (!label.markedNew || m_extents[i].left <= leftsBefore[i])
+    std::vector<int> crossedLabels;
+    for (std::size_t k = 0; k < m_marked.size();) {
+        const std::size_t i = m_marked[k];
+        if (m_extents[i].left <= m_markedLefts[k]) {
+            ++k;
             continue;
-        label.markedNew = false;
-        --m_markedNew;
+        }
+        m_labels[i].markedNew = false;
         // Nothing stands behind it yet, so its narrowing moves no other label.
         m_extents[i].width = std::max(0.0f, m_extents[i].width - m_markerWidth);
-        emit crossed(int(i));
-        emit recoloured(int(i));
+        crossedLabels.push_back(int(i));
+        m_marked.erase(m_marked.begin() + std::ptrdiff_t(k));
+        m_markedLefts.erase(m_markedLefts.begin() + std::ptrdiff_t(k));
+    }
+    for (int i : crossedLabels) {
+        emit crossed(i);
+        emit recoloured(i);
     }
 }
 
@@ -125,7 +141,7 @@ bool HeadlineChain::departed(std::span<const float> leftsBefore) const {
 
 HeadlineChain::Change HeadlineChain::ticks(int count, const std::function<double()>& readSpeed,
                                            float stripWidth) {
-    if (!m_offer && m_departing == 0 && m_markedNew == 0) {
+    if (!m_offer && m_departing == 0 && m_marked.empty()) {
         scrolltick::ticks(std::span(m_extents), count, readSpeed);
         emit changed(Change::None);
         return Change::None;
@@ -134,23 +150,17 @@ HeadlineChain::Change HeadlineChain::ticks(int count, const std::function<double
     // ticks are taken one by one to catch the moment.
     // So are they while labels are marked new, to see each go round.
     Change change = Change::None;
-    std::vector<float> leftsBefore;
     for (int n = 0; n < count; ++n) {
-        if (m_markedNew > 0) {
-            leftsBefore.resize(m_extents.size());
-            for (std::size_t i = 0; i < m_extents.size(); ++i)
-                leftsBefore[i] = m_extents[i].left;
-        }
+        noteMarkedLefts();
         const float labelZeroBefore = m_extents.empty() ? stripWidth : m_extents[0].left;
         std::vector<float> departingBefore = departingLefts();
         scrolltick::tick(std::span(m_extents), readSpeed);
-        if (m_markedNew > 0)
-            unmarkCrossed(
-                std::span(leftsBefore).first(std::min(leftsBefore.size(), m_extents.size())));
+        if (!m_marked.empty())
+            unmarkCrossed();
         // Departed labels are dropped, not sent round.
         while (departed(departingBefore)) {
             if (m_labels.back().markedNew)
-                --m_markedNew;
+                std::erase(m_marked, m_labels.size() - 1);
             m_labels.pop_back();
             m_extents.pop_back();
             departingBefore.pop_back();

@@ -104,7 +104,7 @@ public:
     // on, and shows `colour` when given; the marks of new go.
     void markRead(int source, const QString& identity, std::optional<std::int32_t> colour);
     // The number of labels marked new.
-    int markedNewCount() const { return m_markedNew; }
+    int markedNewCount() const { return int(m_marked.size()); }
 
 signals:
     // The labels moved; with Change::Dropped labels at the chain's end went
@@ -124,15 +124,19 @@ private:
     bool showsHeadlines(float stripWidth) const;
     bool departed(std::span<const float> leftsBefore) const;
     std::vector<float> departingLefts() const;
-    // Unmarks the marked labels that went round in a tick; `leftsBefore`
-    // by label index.
-    void unmarkCrossed(std::span<const float> leftsBefore);
+    // Unmarks the marked labels that went round in the tick since
+    // noteMarkedLefts().
+    void noteMarkedLefts();
+    void unmarkCrossed();
     void countMarked();
 
     std::vector<Label> m_labels;
     std::vector<scrolltick::LabelExtent> m_extents;
     int m_departing = 0;
-    int m_markedNew = 0;      // labels marked new, which the ticks watch
+    // The labels marked new, which the ticks watch, and where they stood
+    // before the tick at hand.
+    std::vector<std::size_t> m_marked;
+    std::vector<float> m_markedLefts;
     float m_markerWidth = 0;  // labels of the previous chain still running out at the end
     std::optional<Built> m_offer;
 };
