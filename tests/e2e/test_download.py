@@ -105,9 +105,10 @@ class DownloadAtStart(unittest.TestCase):
         lines = printed.stdout.splitlines()
         self.assertEqual(len(lines), 8, printed.stdout)
         self.assertRegex(lines[0], r"^Updated at .*  New News\t")
-        self.assertEqual(lines[1], "New headline from the server 1\thttps://new.example/1")
+        # The third column is the reading mark: these may be new to the strip.
+        self.assertRegex(lines[1], r"^New headline from the server 1\thttps://new\.example/1\t(new)?$")
         self.assertRegex(lines[4], r"^Updated at .*  Second News\t")
-        self.assertEqual(lines[7], "Second source headline kept 3\thttps://second.example/3")
+        self.assertRegex(lines[7], r"^Second source headline kept 3\thttps://second\.example/3\t(new)?$")
 
 
 if __name__ == "__main__":
