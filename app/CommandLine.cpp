@@ -13,10 +13,13 @@
 #include "app/AutostartCommand.h"
 #include "app/ChainBuilder.h"
 #include "app/ChainMarks.h"
+#include "app/FeedTransfer.h"
 #include "app/OpmlCommand.h"
 #include "app/SeenStore.h"
+#include "app/UpdatedAtCaption.h"
 #include "feed/FeedFile.h"
 #include "net/Download.h"
+#include "options/LastResults.h"
 #include "options/ShownSources.h"
 #include "platform/AddressPassword.h"
 #include "platform/DesktopSession.h"
@@ -113,11 +116,16 @@ QString markText(chainmarks::Mark mark) {
 // Prints one line per label of the chain: its caption, a tab, and the address
 // a click on it opens (empty when it opens none); with `marks`, a tab and its
 // reading mark. `downloadedAt` is the time the feed was fetched, which the
-// "Updated at" label shows.
+// "Updated at" label shows, and `failure` why the last download failed, which
+// it names after the time.
 int printChain(const QString& path, const QString& name, const QUrl& address,
-               const QDateTime& downloadedAt, const OwnMarks* marks = nullptr) {
+               const QDateTime& downloadedAt, const QString& failure = QString(),
+               const OwnMarks* marks = nullptr) {
     const feedfile::Contents contents = feedfile::read(path);
     if (contents.state == feedfile::Contents::State::Unreadable) {
+        if (!failure.isEmpty() && !(marks && marks->onlyNew))
+            printLine(stdout, updatedAtCaption({{}, contents.state, address, {}, failure}, {}) +
+                                  u'\t' + (marks ? QStringLiteral("\t") : QString()));
         printLine(stderr, contents.problem.isEmpty()
                               ? QStringLiteral("Feedlark: could not read %1").arg(name)
                               : QStringLiteral("Feedlark: %1 %2").arg(name, contents.problem));
@@ -129,7 +137,7 @@ int printChain(const QString& path, const QString& name, const QUrl& address,
                               .arg(feedfile::kMaxFeedSize >> 20));
         return kUnreadable;
     }
-    const NewsFeed::Text text{contents.bytes, contents.state, address, downloadedAt, QString()};
+    const NewsFeed::Text text{contents.bytes, contents.state, address, downloadedAt, failure};
     const chainbuilder::Chain chain = chainbuilder::build({&text, 1}, 0);
     // Links resolved against an address with a password carry it along.
     for (const HeadlineChain::Label& label : chain.built.labels) {
@@ -159,8 +167,7 @@ int printHeadlines(const QString& source) {
         return printChain(source, source, QUrl(), QDateTime::currentDateTime());
     QTemporaryDir downloads;
     const QString path = downloads.filePath(QStringLiteral("feed.xml"));
-    DownloadOptions options;
-    options.largestResource = feedfile::kMaxFeedSize;
+    const DownloadOptions options = feedtransfer::options();
     DownloadFailure failure{QStringLiteral("not saved"), QStringLiteral("no temporary folder")};
     if (!downloads.isValid() || !DownloadAFile(path, source, options, &failure)) {
         printLine(stderr,
@@ -173,19 +180,22 @@ int printHeadlines(const QString& source) {
 }
 
 // What the strip shows now: the cached feed of each source shown, with the
-// time it was downloaded. Reads the program's files and writes none. Exits
-// with the worst of the sources' codes.
+// time it was downloaded and why its last download failed, and how the strip
+// marks each headline. Reads the program's files and writes none. Exits with
+// the worst of the sources' codes.
 int printOwnHeadlines(bool onlyNew) {
     const QString folder = programfolder::find();
     ProfileStore store(false);
     const Settings settings(store, (folder + QStringLiteral("/settings.dat")).toStdString());
+    const lastresults::Results results = lastresults::read(lastresults::fileIn(folder));
     const ReadingState state = SeenStore::read(folder + QStringLiteral("/seen.dat"));
     int exitCode = kFeed;
     for (const shownsources::Source& source : shownsources::sources(settings)) {
         const QString feed = folder + u'/' + source.cacheName;
         const OwnMarks marks{state, source.address, onlyNew, settings.readBoolean(keys::HideRead)};
-        exitCode = std::max(exitCode, printChain(feed, feed, QUrl(source.address),
-                                                 QFileInfo(feed).lastModified(), &marks));
+        exitCode = std::max(
+            exitCode, printChain(feed, feed, QUrl(source.address), QFileInfo(feed).lastModified(),
+                                 lastresults::of(results, source.address).failure, &marks));
     }
     return exitCode;
 }

@@ -16,6 +16,18 @@ QString serverOf(const QString& address) {
     return url.host().toLower() + u':' + QString::number(url.port(defaultPort));
 }
 
+bool isLastingMove(const QString& from, const QString& to) {
+    if (to.isEmpty() || to == from)
+        return false;
+    // A source whose feed moved to plain HTTP stays asked over HTTPS: the
+    // redirect is still followed, but an attacker on the way would else see,
+    // and could change, every later request.
+    const auto isSecure = [](const QString& address) {
+        return QUrl(address).scheme().compare(u"https", Qt::CaseInsensitive) == 0;
+    };
+    return isSecure(to) || !isSecure(from);
+}
+
 std::optional<std::size_t> nextToStart(const std::vector<QString>& waitingServers,
                                        const std::vector<QString>& busyServers, int running) {
     if (running >= DownloadRound::kMostAtOnce)
@@ -113,6 +125,8 @@ void DownloadRound::startMore() {
 
 void DownloadRound::jobEnded(Slot& slot, bool complete) {
     const std::size_t job = *std::exchange(slot.job, std::nullopt);
+    if (complete && !slot.download.permanentAddress().isEmpty())
+        emit jobMovedPermanently(job, slot.download.permanentAddress());
     emit jobFinished(job, complete, slot.download.failure());
     startMore();
     endIfDone();

@@ -44,6 +44,9 @@ public:
 signals:
     // Job `index` (its place in the list given to start()) ended.
     void jobFinished(std::size_t index, bool complete, const DownloadFailure& failure);
+    // Job `index` was led to `address` by permanent redirects alone (301,
+    // 308); told just before its jobFinished(), only for a complete download.
+    void jobMovedPermanently(std::size_t index, const QString& address);
     // Every job ended; after the last jobFinished().
     void finished();
 
@@ -71,6 +74,10 @@ namespace downloadround {
 // What one server is, for spreading the downloads: the host and port of an
 // address, without regard to letter case; the address itself when it has no host.
 QString serverOf(const QString& address);
+
+// Whether permanent redirects from `from` to `to` may make `to` the address
+// asked from now on: not when it is the same, and not when it leaves HTTPS.
+bool isLastingMove(const QString& from, const QString& to);
 
 // Which of the waiting jobs, given by their servers in order, starts next:
 // the first whose server has no download running. None when `running`

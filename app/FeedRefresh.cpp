@@ -1,6 +1,9 @@
 #include "app/FeedRefresh.h"
 
+#include <QRandomGenerator>
+
 #include "app/NetworkWatch.h"
+#include "app/RefreshPlan.h"
 #include "settings/RefreshInterval.h"
 #include "settings/Settings.h"
 
@@ -44,16 +47,13 @@ void FeedRefresh::scheduleNext() {
     m_interval =
         refreshinterval::withTestOverride(m_settings.read(keys::RefreshMinutes), testSeconds());
     if (m_interval.count() > 0)
-        m_schedule.start(m_interval);
+        m_schedule.start(refreshplan::nextWait(
+            m_interval, [] { return QRandomGenerator::global()->generateDouble(); }));
     else
         m_schedule.stop();
 }
 
 void FeedRefresh::networkReconnected() {
-    if (m_interval.count() == 0)
-        return;
-    const auto now = std::chrono::system_clock::now();
-    // A clock set back counts as stale too.
-    if (!m_lastFetched || now < *m_lastFetched || now - *m_lastFetched >= m_interval)
+    if (refreshplan::dueOnReconnect(m_interval, std::chrono::system_clock::now(), m_lastFetched))
         emit due();
 }

@@ -8,15 +8,16 @@
 class Settings;
 
 // When the current source is due to be downloaded again: every [Load]
-// "refresh" minutes while the ticker runs, and after the network comes back
-// when the last good download is older than that. The owner downloads and
-// tells how it went.
+// "refresh" minutes while the ticker runs, spread by up to a tenth of that at
+// random, and after the network comes back when the last good download is
+// older than that. The owner downloads and tells how it went.
 class FeedRefresh : public QObject {
     Q_OBJECT
 public:
     explicit FeedRefresh(const Settings& settings, QObject* parent = nullptr);
 
-    // Begins the schedule; `fetched` tells whether the source was just downloaded.
+    // Begins the schedule once the start's own download ended; `fetched`
+    // tells whether it brought the source. No round comes before an interval.
     void start(bool fetched);
     // The current source was just downloaded, by a refresh or by other
     // means: the interval starts again.

@@ -3,11 +3,15 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "app/FeedTransfer.h"
 #include "feed/FeedReading.h"
 #include "feed/HeadlineCaptions.h"
+#include "net/CacheValidators.h"
+#include "options/LastResults.h"
 #include "options/NewsSources.h"
 #include "options/ShownSources.h"
 #include "platform/AddressPassword.h"
+#include "platform/ProfileText.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -26,15 +30,8 @@ QString refusalOfBody(const QString& newFile, const QString& cachedCopy) {
     return QStringLiteral("no news feed");
 }
 
-// A feed larger than the reader takes is not downloaded either: the transfer
-// stops there and the previous copy stays. The strip does not wait for a
-// feed, but a server that trickles must not hold the sources for good.
 DownloadOptions feedDownloadOptions() {
-    DownloadOptions options;
-    options.largestResource = feedfile::kMaxFeedSize;
-    options.slowestBytesPerSecond = 10;
-    options.stallTimeout = std::chrono::seconds(60);
-    options.totalTimeout = std::chrono::minutes(10);
+    DownloadOptions options = feedtransfer::options();
     options.conditional = true;
     options.judgeBody = refusalOfBody;
     return options;
@@ -50,12 +47,15 @@ NewsFeed::NewsFeed(const Settings& settings, const QString& programFolder, QObje
       m_currentCacheFile(programFolder + u'/' + shownsources::currentCacheName()),
       m_round(roundLimit),
       m_refresh(settings),
-      m_hostWaits(programFolder + QStringLiteral("/hostwaits.dat")) {
+      m_hostWaits(programFolder + QStringLiteral("/hostwaits.dat")),
+      m_resultsFile(lastresults::fileIn(programFolder)) {
     m_round.setHold([this](const QString& server) { return heldFailure(server); });
     connect(&m_download, &FileDownload::finished, this, [this](bool complete) {
         m_jobFailure = noteAnswer(m_jobAddress, complete, m_download.failure());
-        downloadFinished(complete);
+        downloadFinished(complete, m_download.permanentAddress());
     });
+    connect(&m_round, &DownloadRound::jobMovedPermanently, this,
+            [this](std::size_t index, const QString& address) { m_roundMoves[index] = address; });
     connect(&m_round, &DownloadRound::jobFinished, this, &NewsFeed::roundJobFinished);
     connect(&m_round, &DownloadRound::finished, this, &NewsFeed::roundFinished);
     connect(&m_refresh, &FeedRefresh::due, this, &NewsFeed::refreshDue);
@@ -117,13 +117,70 @@ DownloadFailure NewsFeed::noteAnswer(const QString& address, bool complete,
     return failure;
 }
 
+void NewsFeed::keepResult(Source& source, bool complete, const DownloadFailure& failure,
+                          const QString& movedTo) {
+    const QString& address = source.address;
+    const std::optional<HostWaits::Hold> hold =
+        complete ? std::nullopt : m_hostWaits.holdOf(downloadround::serverOf(address));
+    const QByteArray movedToDigest =
+        complete && downloadround::isLastingMove(address, movedTo) && readsAsFeed(source.cacheFile)
+            ? lastresults::digestOf(movedTo)
+            : QByteArray();
+    bool movedTwice = false;
+    lastresults::Result kept;
+    lastresults::change(m_resultsFile, address, [&](lastresults::Result& result) {
+        if (complete) {
+            result.lastSuccess = QDateTime::currentDateTime();
+            result.failure.clear();
+            // A redirect counts only where the source answered; one that
+            // was not asked or failed leaves the note as it was.
+            movedTwice = !movedToDigest.isEmpty() && result.movedTo == movedToDigest;
+            result.movedTo = movedTwice ? QByteArray() : movedToDigest;
+        } else {
+            result.failure = failure.reason;
+        }
+        result.retryUntil = hold ? hold->until : QDateTime();
+        kept = result;
+    });
+    if (!movedTwice || !storeMovedAddress(source.number, address, movedTo))
+        return;
+    std::fprintf(stderr,
+                 "Feedlark: news source %d moved permanently; its address is now %s (was %s)\n",
+                 source.number, qUtf8Printable(addresspassword::masked(movedTo)),
+                 qUtf8Printable(addresspassword::masked(address)));
+    lastresults::change(m_resultsFile, movedTo,
+                        [&](lastresults::Result& result) { result = kept; });
+    // The copy came from the new address: its validators serve there.
+    if (CacheValidators validators = cachevalidators::readFor(source.cacheFile, address.toUtf8());
+        !validators.isEmpty()) {
+        validators.addressDigest = cachevalidators::digestOf(movedTo.toUtf8());
+        cachevalidators::write(source.cacheFile, validators);
+    }
+    source.address = movedTo;
+}
+
+bool NewsFeed::storeMovedAddress(int number, const QString& from, const QString& to) {
+    // A setting reads cut at its longest value: a longer address would be lost.
+    if (number <= 0 || to.toUtf8().size() > qsizetype(profile::kMaxValueLength))
+        return false;
+    const std::string key = keys::sourceUrlKey(std::to_string(number));
+    return m_settings.change([&] {
+        if (newssources::url(m_settings, number) != from)
+            return false;  // changed meanwhile: the user's word holds
+        return m_settings.write(keys::kSourceSection, key, to.toStdString());
+    });
+}
+
 void NewsFeed::start() {
     m_sources.clear();
+    // A restart does not forget why a source's copy is not fresh.
+    const lastresults::Results results = lastresults::read(m_resultsFile);
     for (const shownsources::Source& shown : shownsources::sources(m_settings)) {
         const QString file = m_programFolder + u'/' + shown.cacheName;
         // Whose feed a cached copy is, is not known for sure.
         m_sources.push_back(
-            {shown.number, shown.address, file, cachedFeed(file, QUrl(), QString())});
+            {shown.number, shown.address, file,
+             cachedFeed(file, QUrl(), lastresults::of(results, shown.address).failure)});
     }
     emit ready(Arrival::AtOnce);
     m_refreshWanted = true;
@@ -166,7 +223,10 @@ void NewsFeed::startNextDownload() {
         startRound();
 }
 
-void NewsFeed::downloadFinished(bool complete) {
+void NewsFeed::downloadFinished(bool complete, const QString& movedTo) {
+    Source job{m_jobSource, m_jobAddress, m_currentCacheFile, {}};
+    keepResult(job, complete, m_jobFailure, movedTo);
+    m_jobAddress = job.address;
     if (!complete)
         reportFailure(m_jobAddress, m_jobFailure);
     switchFinished(complete);
@@ -176,6 +236,7 @@ void NewsFeed::downloadFinished(bool complete) {
 void NewsFeed::startRound() {
     m_refreshChanged = false;
     m_refreshAllFresh = true;
+    m_roundMoves.clear();
     std::vector<DownloadRound::Job> jobs;
     for (const Source& source : m_sources)
         jobs.push_back({source.address, source.cacheFile});
@@ -202,6 +263,8 @@ void NewsFeed::roundJobFinished(std::size_t index, bool complete, const Download
         return;  // setText() left fewer sources than the round began with
     Source& source = m_sources[index];
     const DownloadFailure failure = noteAnswer(source.address, complete, answer);
+    const auto moved = m_roundMoves.find(index);
+    keepResult(source, complete, failure, moved != m_roundMoves.end() ? moved->second : QString());
     if (!complete)
         reportFailure(source.address, failure);
     Text downloaded =

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -81,7 +82,9 @@ signals:
 
 private:
     void startNextDownload();
-    void downloadFinished(bool complete);
+    // The change of source's download ended; `movedTo`: where its permanent
+    // redirects led.
+    void downloadFinished(bool complete, const QString& movedTo = QString());
     void switchFinished(bool complete);
     void startRound();
     void roundJobFinished(std::size_t index, bool complete, const DownloadFailure& failure);
@@ -95,6 +98,15 @@ private:
     // Keeps what the answer of a download from `address` says of waiting for
     // its server; returns the failure as shown, with until when it waits.
     DownloadFailure noteAnswer(const QString& address, bool complete, DownloadFailure failure);
+    // Keeps how the download of `source` ended among the last results;
+    // `movedTo`: where its permanent redirects led. A source led to the same
+    // new address twice in a row, with a feed there, is asked there from now
+    // on: its stored address changes, and its address here with it.
+    void keepResult(Source& source, bool complete, const DownloadFailure& failure,
+                    const QString& movedTo);
+    // Stores `to` as the address of source `number` in place of `from`,
+    // unless the settings file holds another address for it by now.
+    bool storeMovedAddress(int number, const QString& from, const QString& to);
 
     const Settings& m_settings;
     const QString m_programFolder;
@@ -104,6 +116,9 @@ private:
     DownloadRound m_round;    // of the sources shown
     FeedRefresh m_refresh;
     HostWaits m_hostWaits;
+    const QString m_resultsFile;
+    // Where permanent redirects led each job of the running round.
+    std::map<std::size_t, QString> m_roundMoves;
     QString m_jobAddress;
     DownloadFailure m_jobFailure;  // of the change of source
     int m_jobSource = 0;

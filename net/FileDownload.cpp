@@ -43,6 +43,10 @@ bool FileDownload::start(const QString& fileName, const QString& url,
         options.conditional ? cachevalidators::readFor(fileName, m_address) : CacheValidators();
     m_answerValidators = {};
     m_retryAfter.clear();
+    m_answerStatus = 0;
+    m_answerAddress = QUrl(url);
+    m_onlyPermanentMoves = true;
+    m_permanentAddress.clear();
     download::applyRequestOptions(m_session->handle(), options);
     CURL* handle = m_session->handle();
     curl_easy_setopt(handle, CURLOPT_URL, m_address.constData());
@@ -113,6 +117,12 @@ size_t FileDownload::readHeader(char* data, size_t size, size_t count, void* sel
         // A new response, after a redirect.
         download->m_answerValidators = {};
         download->m_retryAfter.clear();
+        const QList<QByteArray> words = line.trimmed().toByteArray().split(' ');
+        download->m_answerStatus = words.size() > 1 ? words[1].toLong() : 0;
+    } else if (constexpr QByteArrayView location("location:");
+               line.size() > location.size() &&
+               line.first(location.size()).compare(location, Qt::CaseInsensitive) == 0) {
+        download->followRedirect(line.sliced(location.size()).trimmed());
     } else if (const std::optional<QByteArrayView> wait = retryafter::headerValue(line)) {
         download->m_retryAfter = wait->toByteArray();
     } else if (constexpr QByteArrayView encoding("content-encoding:");
@@ -124,6 +134,18 @@ size_t FileDownload::readHeader(char* data, size_t size, size_t count, void* sel
         cachevalidators::takeHeader(line, download->m_answerValidators);
     }
     return bytes;
+}
+
+void FileDownload::followRedirect(QByteArrayView location) {
+    if (m_answerStatus < 300 || m_answerStatus > 399 || location.isEmpty())
+        return;
+    // Resolved as curl resolves it, against the address that answered.
+    m_answerAddress =
+        m_answerAddress.resolved(QUrl::fromEncoded(location.toByteArray(), QUrl::TolerantMode));
+    const bool permanent = m_answerStatus == 301 || m_answerStatus == 308;
+    m_onlyPermanentMoves = m_onlyPermanentMoves && permanent;
+    if (m_onlyPermanentMoves)
+        m_permanentAddress = m_answerAddress.toString(QUrl::FullyEncoded);
 }
 
 void FileDownload::transferEnded(int result) {

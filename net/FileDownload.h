@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QObject>
 #include <QSaveFile>
 #include <QString>
+#include <QUrl>
 #include <memory>
 
 #include "net/CacheValidators.h"
@@ -36,6 +38,10 @@ public:
     // True when the last download ended with the server's word that the
     // file, as kept, is still the resource.
     bool wasNotModified() const { return m_notModified; }
+    // Where the last download's permanent redirects (301, 308) led, as long as
+    // every redirect before was permanent too: the address to ask from now on.
+    // Empty when its first answer was no permanent redirect.
+    const QString& permanentAddress() const { return m_permanentAddress; }
 
 signals:
     // `complete`: the file now holds the complete resource.
@@ -56,6 +62,8 @@ private:
     void replaceTarget();
     // The file the body goes to: the target, or a file beside it to judge first.
     QString bodyFile() const;
+    // Follows the address of a redirect's Location header.
+    void followRedirect(QByteArrayView location);
     static size_t readHeader(char* data, size_t size, size_t count, void* self);
 
     Phase m_phase = Phase::Idle;
@@ -75,4 +83,10 @@ private:
     QByteArray m_retryAfter;  // of the transfer's answer
     struct curl_slist* m_requestHeaders = nullptr;
     bool m_notModified = false;
+    // The redirects of the transfer: the status of the answer being read, the
+    // address it came from, and whether every redirect so far was permanent.
+    long m_answerStatus = 0;
+    QUrl m_answerAddress;
+    bool m_onlyPermanentMoves = true;
+    QString m_permanentAddress;
 };

@@ -1,8 +1,10 @@
 #include "options/gui/SourceList.h"
 
+#include <QFileInfo>
 #include <QHeaderView>
 #include <algorithm>
 
+#include "options/LastResults.h"
 #include "options/NewsSources.h"
 #include "options/SourceColumns.h"
 #include "settings/Settings.h"
@@ -37,6 +39,9 @@ void SourceList::fitColumns() {
 
 void SourceList::loadFromSettings() {
     clear();
+    // The results are kept beside the settings file, in the program's folder.
+    const QString folder = QFileInfo(QString::fromStdString(m_settings.filePath())).absolutePath();
+    m_lastResults = lastresults::read(lastresults::fileIn(folder));
     const int sources = newssources::count(m_settings);
     for (int number = 1; number <= sources; ++number)
         append(newssources::name(m_settings, number, keys::kListSourceNameDefault),
@@ -85,5 +90,9 @@ void SourceList::append(const QString& name, const QString& url) {
     const int number = sourceCount() + 1;
     auto* item = new QTreeWidgetItem({QString::number(number), name, url});
     item->setCheckState(kTick, Qt::Unchecked);
+    const QString lastResult = lastresults::describe(lastresults::of(m_lastResults, url),
+                                                     QDateTime::currentDateTime(), locale());
+    for (int column = 0; column < columnCount(); ++column)
+        item->setToolTip(column, lastResult);
     addTopLevelItem(item);
 }

@@ -3,13 +3,15 @@
 #include <QTreeWidget>
 #include <vector>
 
+#include "options/LastResults.h"
 #include "options/NewsSources.h"
 
 class Settings;
 
 // The list of news sources in the settings window: one row per source with
-// its number, name and address, as the settings file holds them. Sources
-// are added to the file, never written from the list; the list follows.
+// its number, name and address, as the settings file holds them, and how its
+// last download went in the row's tool tip. Sources are added to the file,
+// never written from the list; the list follows.
 class SourceList : public QTreeWidget {
     Q_OBJECT
 public:
@@ -38,4 +40,5 @@ public:
 
 private:
     const Settings& m_settings;
+    lastresults::Results m_lastResults;  // as they were when the list was filled
 };

@@ -74,6 +74,33 @@ class DownloadAtStart(unittest.TestCase):
         self.assertTrue(wait_until(server.requests, 10), "the program never asked the server")
         self.assertRegex(self.link_of_a_headline_in_view(), r"^https://old\.example/\d+$")
 
+    def test_a_password_in_an_address_is_never_printed(self):
+        server = ScriptedServer()
+        self.addCleanup(server.stop)
+
+        def with_password(path):
+            return server.url(path).replace("http://", "http://user:secret@", 1)
+        # A relative link resolves against the source's address, password and all.
+        cached = rss("Old News", [("Kept headline", "/story")])
+        self.start(with_password("/status/401"), cached_files={"feed.xml": cached})
+        self.assertTrue(wait_until(lambda: "could not download" in self.desktop.log(), 30), self.desktop.log())
+
+        def headlines(*source):
+            return subprocess.run([self.executable, "--headlines", *source], capture_output=True, text=True,
+                                  timeout=60, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        own = headlines()
+        fetched = headlines(with_password("/status/404"))
+        self.assertEqual(fetched.returncode, 2)
+        for name, output in (("the strip's stderr", self.desktop.log()), ("--headlines", own.stdout + own.stderr),
+                             ("--headlines ADDRESS", fetched.stdout + fetched.stderr)):
+            with self.subTest(name):
+                self.assertNotIn("secret", output)
+                self.assertIn("user:***@127.0.0.1", output)
+        # The cached copy with the reason its last download failed, as the strip's label has it.
+        lines = own.stdout.splitlines()
+        self.assertRegex(lines[0], r"^Updated at \S+( [AP]M)? \(.+\)  Old News\t")
+        self.assertEqual(lines[1].split("\t")[:2],
+                         ["Kept headline", server.url("/story").replace("http://", "http://user:***@", 1)])
 
     def test_sources_shown_together_run_as_one_chain_and_a_failed_one_keeps_its_copy(self):
         # Short feeds, so that the whole chain comes round quickly.

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "BuildSettings.h"
+#include "options/LastResults.h"
 #include "options/NewsSources.h"
 #include "options/gui/SourceList.h"
 #include "options/gui/frmoption.h"
@@ -53,6 +54,26 @@ TEST_F(SourceListInWindow, ShowsTheStoredSourcesInThreeColumns) {
     EXPECT_EQ(list()->columnWidth(2), 390);
     for (int column = 0; column < 3; ++column)
         EXPECT_TRUE(list()->headerItem()->text(column).isEmpty());
+}
+
+// Each row tells in its tool tip how the last download of its source went.
+TEST_F(SourceListInWindow, EachRowTellsItsLastResult) {
+    const QString file = lastresults::fileIn(folder.path());
+    const lastresults::Result failed{QDateTime::currentDateTime().addSecs(-600), "offline", {}, {}};
+    ASSERT_TRUE(lastresults::change(file, "http://127.0.0.1/w.xml",
+                                    [&](lastresults::Result& result) { result = failed; }));
+    load(
+        "[Feed]\r\nnum=2\r\n1=World\r\n1a=http://127.0.0.1/w.xml\r\n2a=http://127.0.0.1/l.xml\r\n");
+    add("Added", "http://127.0.0.1/a.xml");
+    ASSERT_EQ(list()->sourceCount(), 3);
+    const QString described =
+        lastresults::describe(failed, QDateTime::currentDateTime(), list()->locale());
+    EXPECT_TRUE(described.contains("offline"));
+    for (int column = 0; column < 3; ++column) {
+        EXPECT_EQ(list()->topLevelItem(0)->toolTip(column), described);
+        EXPECT_EQ(list()->topLevelItem(1)->toolTip(column), "Not downloaded yet");
+        EXPECT_EQ(list()->topLevelItem(2)->toolTip(column), "Not downloaded yet");
+    }
 }
 
 TEST_F(SourceListInWindow, SourceCountsThatMakeNoSenseLeaveAUsableList) {

@@ -24,6 +24,8 @@ says how to answer it, faults included:
     /gzip/PATH        the file PATH under --root, gzip-encoded, asked for or not
     /bomb/N           a small gzip body that decodes to N zero bytes
     /moved/CODE?to=U  CODE (301, 302, 307, 308) to U
+    /relocated/CODE/PATH  CODE to the address that the file PATH under --root
+                      holds, so that a test can move a resource between requests
     /retry/CODE?after=V  CODE (429, 503) with "Retry-After: V", none without after
 
 Byte i of every scripted body is i % 251. Any other path names a file under
@@ -69,7 +71,8 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 PATTERN = bytes(range(251)) * 64
 SCRIPTED = {"body", "nolength", "chunked", "longer", "shorter", "slow", "status", "reset", "stall",
             "stall-body", "huge", "redirect", "loop", "slow-file",
-            "trickle-file", "validated", "not-modified", "gzip", "bomb", "moved", "retry"}
+            "trickle-file", "validated", "not-modified", "gzip", "bomb", "moved", "relocated",
+            "retry"}
 
 
 def body(size):
@@ -218,6 +221,10 @@ def make_handler(options):
             elif kind == "moved":
                 target = urllib.parse.parse_qs(url.query)["to"][0]
                 self.head(int(parts[1]), 0, extra=[("Location", target)])
+            elif kind == "relocated":
+                full, data = self.served_file("/".join(parts[2:]))
+                if full is not None:
+                    self.head(int(parts[1]), 0, extra=[("Location", data.decode().strip())])
             elif kind == "slow-file":
                 self.send_file("/".join(parts[1:]), slowly=True)
             elif kind == "trickle-file":
