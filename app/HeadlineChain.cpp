@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/ChainStep.h"
 #include "platform/Twips.h"
 
 namespace chaintakeover {
@@ -174,6 +175,27 @@ HeadlineChain::Change HeadlineChain::ticks(int count, const std::function<double
         }
     }
     emit changed(change);
+    return change;
+}
+
+HeadlineChain::Change HeadlineChain::advanceTo(int index, float stripWidth) {
+    const chainstep::Ticks cut = chainstep::ticksFor(extent(index).left);
+    const auto constant = [speed = cut.speed] { return speed; };
+    Change change = cut.count > 1 ? ticks(cut.count - 1, constant, stripWidth) : Change::None;
+    // The sums of the ticks before land a hair away: the last one is exact.
+    const double rest =
+        change == Change::Replaced || index >= count() ? cut.speed : double(extent(index).left);
+    return std::max(change, ticks(
+                                1, [rest] { return rest; }, stripWidth));
+}
+
+HeadlineChain::Change HeadlineChain::stepBack() {
+    const Change change = m_departing > 0 ? Change::Dropped : Change::None;
+    m_labels.resize(std::size_t(builtCount()));
+    m_extents.resize(std::size_t(builtCount()));
+    m_departing = 0;
+    if (chainstep::stepBack(m_extents) || change != Change::None)
+        emit changed(change);
     return change;
 }
 

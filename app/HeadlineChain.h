@@ -87,6 +87,15 @@ public:
     // asked once per label per tick for the speed in twips.
     Change ticks(int count, const std::function<double()>& readSpeed, float stripWidth);
 
+    // Moves the chain to the left as scroll ticks do, labels going round and
+    // a waiting chain taking over on the way, until label `index` stands
+    // exactly at the left edge (unless a waiting chain took over meanwhile).
+    Change advanceTo(int index, float stripWidth);
+    // Brings the label before the first one in view back to the left edge
+    // (see chainstep::stepBack()); the labels of a previous chain still
+    // running out go at once, as they are no longer in the chain.
+    Change stepBack();
+
     // The label under column `pixel` of the strip, or -1.
     int labelAtPixel(int pixel) const;
 

@@ -17,6 +17,8 @@ public:
     virtual void pointerLeft() = 0;
     virtual void buttonPressed(QPointF position, Qt::MouseButton button) = 0;
     virtual void buttonReleased(QPointF position, Qt::MouseButton button) = 0;
-    // `angleDelta` in eighths of a degree, as QWheelEvent gives it.
-    virtual void wheelTurned(QPointF position, QPoint angleDelta) = 0;
+    // `angleDelta` in eighths of a degree, as QWheelEvent gives it;
+    // `modifiers`: the keys held down meanwhile.
+    virtual void wheelTurned(QPointF position, QPoint angleDelta,
+                             Qt::KeyboardModifiers modifiers) = 0;
 };

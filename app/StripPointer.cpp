@@ -78,7 +78,8 @@ void StripPointer::buttonReleased(QPointF position, Qt::MouseButton button) {
     }
 }
 
-void StripPointer::wheelTurned(QPointF position, QPoint angleDelta) {
+void StripPointer::wheelTurned(QPointF position, QPoint angleDelta,
+                               Qt::KeyboardModifiers modifiers) {
     const Target target = m_hitTest(position);
-    emit wheeled(target.part == Target::Part::Labels ? target.label : -1, angleDelta);
+    emit wheeled(target.part == Target::Part::Labels ? target.label : -1, angleDelta, modifiers);
 }

@@ -29,7 +29,7 @@ public:
     void pointerLeft() override;
     void buttonPressed(QPointF position, Qt::MouseButton button) override;
     void buttonReleased(QPointF position, Qt::MouseButton button) override;
-    void wheelTurned(QPointF position, QPoint angleDelta) override;
+    void wheelTurned(QPointF position, QPoint angleDelta, Qt::KeyboardModifiers modifiers) override;
 
     bool isOverLabels() const { return m_under == Target::Part::Labels; }
     // The label under the pointer where it stands now, the labels having
@@ -50,8 +50,8 @@ signals:
     // The label under the pointer is now `index`: another label, or none (-1)
     // as the pointer goes between labels or off them.
     void pointedLabelChanged(int index);
-    // The wheel turned over label `index` (-1 when over none).
-    void wheeled(int index, QPoint angleDelta);
+    // The wheel turned over label `index` (-1 when over none), with `modifiers` held.
+    void wheeled(int index, QPoint angleDelta, Qt::KeyboardModifiers modifiers);
 
 private:
     void follow(const Target& target);

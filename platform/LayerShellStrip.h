@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QSize>
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -25,7 +26,10 @@ public:
     // The strip, `height` pixels high on `layer`, keeping its rows to itself
     // when `reserve` is true (an exclusive zone), or null where no Wayland
     // compositor with a layer shell answers (no WAYLAND_DISPLAY, GNOME, weston).
-    static std::unique_ptr<LayerShellStrip> open(int height, Layer layer, bool reserve);
+    // It runs along the output named `outputName` while there is one, else
+    // along the first output.
+    static std::unique_ptr<LayerShellStrip> open(int height, Layer layer, bool reserve,
+                                                 const QString& outputName = QString());
     ~LayerShellStrip() override;
 
     // The strip's size in its own pixels, as the compositor gave it; empty
@@ -39,6 +43,13 @@ public:
     // Asks for a frame with what the strip shows now; frames follow the
     // compositor's pace, so several requests before one is drawn make one.
     void update();
+
+    // Asks the compositor for an activation token (xdg-activation-v1) made
+    // from the last click on the strip, which lets a program started for
+    // that click come forward. `receive` is called once, from the event
+    // loop, with the token, or with an empty text where the compositor offers
+    // none or does not answer within a second.
+    void requestActivationToken(std::function<void(const QString& token)> receive);
 
 signals:
     // The compositor gave the strip another size or scale; a frame follows.

@@ -3,7 +3,7 @@
 // Built without libwayland: the strip goes through the window system Qt uses.
 struct LayerShellStrip::Connection {};
 
-std::unique_ptr<LayerShellStrip> LayerShellStrip::open(int, Layer, bool) {
+std::unique_ptr<LayerShellStrip> LayerShellStrip::open(int, Layer, bool, const QString&) {
     return nullptr;
 }
 
@@ -22,3 +22,7 @@ int LayerShellStrip::scale() const {
 void LayerShellStrip::setPainter(std::function<void(QImage&)>) {}
 
 void LayerShellStrip::update() {}
+
+void LayerShellStrip::requestActivationToken(std::function<void(const QString&)> receive) {
+    receive(QString());
+}

@@ -5,6 +5,7 @@
 #include <wayland-client.h>
 #include <wayland-cursor.h>
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <array>
@@ -22,6 +23,7 @@
 #define namespace layer_namespace
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #undef namespace
+#include "xdg-activation-v1-client-protocol.h"
 
 namespace {
 
@@ -43,6 +45,7 @@ struct Output {
     std::uint32_t version = 0;
     int scale = 1;
     int pendingScale = 1;
+    QString outputName;  // as the compositor names it (wl_output 4), else empty
 };
 
 Qt::MouseButton qtButton(std::uint32_t button) {
@@ -70,9 +73,13 @@ struct LayerShellStrip::Connection {
     wl_seat* seat = nullptr;
     wl_pointer* pointer = nullptr;
     zwlr_layer_shell_v1* layerShell = nullptr;
+    xdg_activation_v1* activation = nullptr;  // where the compositor offers it
     std::vector<Output> outputs;
 
     int height = 0;
+    QString chosenOutput;  // the output the strip runs along while it is there
+    // The output that took the strip off (disabled, for one), until it tells of itself again.
+    std::uint32_t closedOutput = 0;
     Layer layer = Layer::Top;
     bool reserve = true;
     wl_surface* surface = nullptr;
@@ -94,6 +101,7 @@ struct LayerShellStrip::Connection {
     wl_surface* cursorSurface = nullptr;
     bool pointerInside = false;
     QPointF pointerAt;
+    std::uint32_t lastButtonSerial = 0;  // of the last press or release on the strip
 
     std::unique_ptr<QSocketNotifier> readable;
     std::unique_ptr<QSocketNotifier> writable;
@@ -116,6 +124,7 @@ struct LayerShellStrip::Connection {
     void readBeforeTheFrame();
     void setCursor(std::uint32_t serial);
     const Output* surfaceOutputEntry() const;
+    const Output* chosenOutputEntry() const;
 
     // Tells the owner from outside libwayland's dispatch: the receiver may
     // run a nested event loop (the menu), which dispatches again.
@@ -144,8 +153,11 @@ void outputMode(void*, wl_output*, std::uint32_t, std::int32_t, std::int32_t, st
 void outputDone(void* data, wl_output* output) {
     Connection& c = of(data);
     for (Output& entry : c.outputs) {
-        if (entry.output == output)
-            entry.scale = entry.pendingScale;
+        if (entry.output != output)
+            continue;
+        entry.scale = entry.pendingScale;
+        if (entry.name == c.closedOutput)
+            c.closedOutput = 0;  // back in use
     }
     c.followOutputs();
 }
@@ -155,7 +167,12 @@ void outputScale(void* data, wl_output* output, std::int32_t factor) {
             entry.pendingScale = std::max(1, factor);
     }
 }
-void outputName(void*, wl_output*, const char*) {}
+void outputName(void* data, wl_output* output, const char* name) {
+    for (Output& entry : of(data).outputs) {
+        if (entry.output == output)
+            entry.outputName = QString::fromUtf8(name);
+    }
+}
 void outputDescription(void*, wl_output*, const char*) {}
 const wl_output_listener kOutputListener{outputGeometry, outputMode, outputDone,
                                          outputScale,    outputName, outputDescription};
@@ -184,12 +201,13 @@ void pointerMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixe
     c.pointerAt = QPointF(wl_fixed_to_double(x), wl_fixed_to_double(y));
     c.tell(&LayerShellStrip::pointerMoved, c.pointerAt);
 }
-void pointerButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button,
-                   std::uint32_t state) {
+void pointerButton(void* data, wl_pointer*, std::uint32_t serial, std::uint32_t,
+                   std::uint32_t button, std::uint32_t state) {
     Connection& c = of(data);
     const Qt::MouseButton which = qtButton(button);
     if (!c.pointerInside || which == Qt::NoButton)
         return;
+    c.lastButtonSerial = serial;
     if (state == WL_POINTER_BUTTON_STATE_PRESSED)
         c.tell(&LayerShellStrip::buttonPressed, c.pointerAt, which);
     else
@@ -252,13 +270,15 @@ void registryGlobal(void* data, wl_registry* registry, std::uint32_t name, const
         wl_seat_add_listener(c.seat, &kSeatListener, &c);
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         Output output;
-        output.version = std::min(version, 3u);
-        output.output = static_cast<wl_output*>(bind(&wl_output_interface, 3));
+        output.version = std::min(version, 4u);
+        output.output = static_cast<wl_output*>(bind(&wl_output_interface, 4));
         output.name = name;
         wl_output_add_listener(output.output, &kOutputListener, &c);
         c.outputs.push_back(output);
     } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
         c.layerShell = static_cast<zwlr_layer_shell_v1*>(bind(&zwlr_layer_shell_v1_interface, 4));
+    } else if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0) {
+        c.activation = static_cast<xdg_activation_v1*>(bind(&xdg_activation_v1_interface, 1));
     }
 }
 void registryGlobalRemove(void* data, wl_registry*, std::uint32_t name) {
@@ -301,6 +321,7 @@ void layerClosed(void* data, zwlr_layer_surface_v1*) {
     // The compositor took the strip off its output (the output went, for
     // one): it comes back on the first output there is.
     Connection& c = of(data);
+    c.closedOutput = c.surfaceOutput;
     c.destroySurface();
     QTimer::singleShot(0, c.owner, [&c] { c.followOutputs(); });
 }
@@ -326,6 +347,33 @@ void bufferRelease(void* data, wl_buffer* buffer) {
 }
 const wl_buffer_listener kBufferListener{bufferRelease};
 
+// -- activation tokens -------------------------------------------------------
+
+// One request for a token. It answers once, with the compositor's token or,
+// when none comes in time, with nothing, and then goes.
+struct TokenRequest {
+    xdg_activation_token_v1* token = nullptr;
+    std::function<void(const QString&)> receive;
+    QTimer patience;
+
+    void finish(const QString& text) {
+        patience.stop();
+        // A destroyed token hears nothing more from the compositor.
+        xdg_activation_token_v1_destroy(token);
+        token = nullptr;
+        // Answered from the event loop, not from libwayland's dispatch.
+        QMetaObject::invokeMethod(
+            qApp, [receive = std::move(receive), text] { receive(text); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [this] { delete this; }, Qt::QueuedConnection);
+    }
+};
+
+void tokenDone(void* data, xdg_activation_token_v1*, const char* token) {
+    static_cast<TokenRequest*>(data)->finish(QString::fromUtf8(token));
+}
+const xdg_activation_token_v1_listener kTokenListener{tokenDone};
+
 }  // namespace
 
 Connection::~Connection() {
@@ -340,6 +388,8 @@ Connection::~Connection() {
         wl_seat_destroy(seat);
     for (const Output& output : outputs)
         wl_output_destroy(output.output);
+    if (activation)
+        xdg_activation_v1_destroy(activation);
     if (layerShell)
         zwlr_layer_shell_v1_destroy(layerShell);
     if (shm)
@@ -363,6 +413,16 @@ bool Connection::bindGlobals() {
     return compositor && shm && layerShell;
 }
 
+const Output* Connection::chosenOutputEntry() const {
+    if (chosenOutput.isEmpty())
+        return nullptr;
+    for (const Output& output : outputs) {
+        if (output.outputName == chosenOutput && output.name != closedOutput)
+            return &output;
+    }
+    return nullptr;
+}
+
 const Output* Connection::surfaceOutputEntry() const {
     for (const Output& output : outputs) {
         if (output.name == surfaceOutput)
@@ -377,6 +437,12 @@ void Connection::followOutputs() {
     if (!owner)
         return;
     if (!surface) {
+        createSurface();
+        return;
+    }
+    // The chosen output came back: the strip goes back to it.
+    if (const Output* chosen = chosenOutputEntry(); chosen && chosen->name != surfaceOutput) {
+        destroySurface();
         createSurface();
         return;
     }
@@ -395,7 +461,10 @@ void Connection::followOutputs() {
 void Connection::createSurface() {
     if (surface || outputs.empty() || failed)
         return;
-    const Output& output = outputs.front();
+    const Output* chosen = chosenOutputEntry();
+    const auto open = std::find_if(outputs.begin(), outputs.end(),
+                                   [this](const Output& o) { return o.name != closedOutput; });
+    const Output& output = chosen ? *chosen : open != outputs.end() ? *open : outputs.front();
     surfaceOutput = output.name;
     scale = compositorVersion >= 3 ? output.scale : 1;
     surface = wl_compositor_create_surface(compositor);
@@ -604,7 +673,8 @@ void Connection::readBeforeTheFrame() {
     framesStopped.start();
 }
 
-std::unique_ptr<LayerShellStrip> LayerShellStrip::open(int height, Layer layer, bool reserve) {
+std::unique_ptr<LayerShellStrip> LayerShellStrip::open(int height, Layer layer, bool reserve,
+                                                       const QString& outputName) {
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return nullptr;
     auto connection = std::make_unique<Connection>();
@@ -612,6 +682,7 @@ std::unique_ptr<LayerShellStrip> LayerShellStrip::open(int height, Layer layer, 
     if (!connection->display || !connection->bindGlobals())
         return nullptr;
     connection->height = height;
+    connection->chosenOutput = outputName;
     connection->layer = layer;
     connection->reserve = reserve;
     Connection& c = *connection;
@@ -655,4 +726,26 @@ void LayerShellStrip::update() {
     m_connection->readBeforeTheFrame();
     m_connection->dirty = true;
     m_connection->draw();
+}
+
+void LayerShellStrip::requestActivationToken(std::function<void(const QString&)> receive) {
+    Connection& c = *m_connection;
+    if (!c.activation || !c.surface || !c.seat || c.lastButtonSerial == 0 || c.failed) {
+        receive(QString());
+        return;
+    }
+    auto* request = new TokenRequest;
+    request->receive = std::move(receive);
+    request->token = xdg_activation_v1_get_activation_token(c.activation);
+    xdg_activation_token_v1_add_listener(request->token, &kTokenListener, request);
+    // The click proves that the user asked; the strip is where it came from.
+    xdg_activation_token_v1_set_serial(request->token, c.lastButtonSerial, c.seat);
+    xdg_activation_token_v1_set_surface(request->token, c.surface);
+    xdg_activation_token_v1_commit(request->token);
+    c.flush();
+    // A compositor that never answers costs the token, not the click.
+    request->patience.setSingleShot(true);
+    QObject::connect(&request->patience, &QTimer::timeout,
+                     [request] { request->finish(QString()); });
+    request->patience.start(std::chrono::seconds(1));
 }

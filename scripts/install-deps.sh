@@ -16,6 +16,8 @@ packages=(
     # a headless Wayland desktop for the layer tests: sway, its screenshots, XWayland for the other windows
     # and its input devices
     sway grim xwayland xinput
+    # GNOME's wish for less motion, asked through its own command and schema
+    libglib2.0-bin gsettings-desktop-schemas
     # the Debian package and the checks of its desktop files
     dpkg-dev file desktop-file-utils appstream
     # the update tests run the program in a network namespace of its own

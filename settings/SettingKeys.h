@@ -39,6 +39,17 @@ inline constexpr SettingKey ReserveRows{"Load", "reserve", "True"};
 inline constexpr SettingKey RefreshMinutes{"Load", "refresh", "30"};
 // Whether the chain stands still while the pointer is on the strip.
 inline constexpr SettingKey PauseUnderPointer{"Load", "pause", "False"};
+// Whether the user stopped the chain from the menu; it stays stopped, across
+// restarts, until chosen again.
+inline constexpr SettingKey Paused{"Load", "paused", "False"};
+// How the chain moves: "scroll", or "page" for a strip-width at a time with
+// no motion in between. Empty: as the desktop asks (reduced motion: "page").
+inline constexpr SettingKey Motion{"Load", "motion", ""};
+// Seconds each page stands in the "page" motion.
+inline constexpr SettingKey PageSeconds{"Load", "pageseconds", "6"};
+// The screen the strip runs along, by the name the system gives it (as Qt's
+// QScreen::name()); empty, or a screen that is not there, for the primary one.
+inline constexpr SettingKey Screen{"Load", "screen", ""};
 // The sources whose headlines run together, as source numbers separated by
 // commas ("1,3"); empty for the current source alone.
 inline constexpr SettingKey ShownSources{"Load", "sources", ""};

@@ -286,7 +286,8 @@ void HeadlineStrip::mouseReleaseEvent(QMouseEvent* event) {
 
 void HeadlineStrip::wheelEvent(QWheelEvent* event) {
     if (m_input)
-        m_input->wheelTurned(mapToParent(event->position()), event->angleDelta());
+        m_input->wheelTurned(mapToParent(event->position()), event->angleDelta(),
+                             event->modifiers());
 }
 
 void HeadlineStrip::resizeEvent(QResizeEvent* event) {

@@ -1,5 +1,6 @@
 #include "app/gui/LayerStrip.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
@@ -9,12 +10,12 @@
 #include "platform/LayerShellStrip.h"
 
 std::unique_ptr<LayerStrip> LayerStrip::open(const Parts& parts, int height, Stacking stacking,
-                                             bool reserve) {
+                                             bool reserve, const QString& outputName) {
     std::unique_ptr<LayerShellStrip> layer =
         LayerShellStrip::open(height,
                               stacking == Stacking::AboveAll ? LayerShellStrip::Layer::Top
                                                              : LayerShellStrip::Layer::Bottom,
-                              reserve);
+                              reserve, outputName);
     if (!layer)
         return nullptr;
     return std::unique_ptr<LayerStrip>(new LayerStrip(parts, std::move(layer)));
@@ -48,12 +49,19 @@ LayerStrip::LayerStrip(const Parts& parts, std::unique_ptr<LayerShellStrip> laye
             [&input](QPointF position, Qt::MouseButton button) {
                 input.buttonReleased(position, button);
             });
-    connect(
-        m_layer.get(), &LayerShellStrip::wheelTurned, this,
-        [&input](QPointF position, QPoint angleDelta) { input.wheelTurned(position, angleDelta); });
+    // The layer never has the keyboard, so it is not told of the keys held
+    // down; Qt is asked for them instead, where the window system tells it.
+    connect(m_layer.get(), &LayerShellStrip::wheelTurned, this,
+            [&input](QPointF position, QPoint angleDelta) {
+                input.wheelTurned(position, angleDelta, QGuiApplication::queryKeyboardModifiers());
+            });
 }
 
 LayerStrip::~LayerStrip() = default;
+
+void LayerStrip::requestActivationToken(std::function<void(const QString&)> receive) {
+    m_layer->requestActivationToken(std::move(receive));
+}
 
 int LayerStrip::width(int fallback) const {
     const QSize size = m_layer->size();

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,12 +31,15 @@ public:
     // The layer `height` pixels high, kept above the windows or below them,
     // keeping its rows to itself when `reserve` is true; null where the
     // desktop offers no layer shell.
+    // `outputName`: the output to run along while it is there (else the first one).
     static std::unique_ptr<LayerStrip> open(const Parts& parts, int height, Stacking stacking,
-                                            bool reserve);
+                                            bool reserve, const QString& outputName);
     ~LayerStrip() override;
 
     // The width the compositor gave the layer, or `fallback` until it has.
     int width(int fallback) const;
+    // See LayerShellStrip::requestActivationToken().
+    void requestActivationToken(std::function<void(const QString& token)> receive);
 
     void setBackground(const QColor& colour) override;
     void followWindow() override {}

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -20,6 +21,7 @@
 #include "platform/ColourValue.h"
 #include "platform/LinkOpener.h"
 #include "platform/ProgramEnd.h"
+#include "platform/ReducedMotion.h"
 #include "platform/WindowLayer.h"
 #include "platform/WorkArea.h"
 #include "settings/Settings.h"
@@ -75,6 +77,7 @@ frmmain::frmmain(const Settings& settings, const QString& programFolder, QWidget
             [this] { m_scroller.followPointer(true); });
     connect(&m_pointer, &StripPointer::labelsLeft, &m_scroller,
             [this] { m_scroller.followPointer(false); });
+    connect(&m_pointer, &StripPointer::wheeled, this, &frmmain::wheelOverStrip);
 
     connect(&m_pointer, &StripPointer::pointedLabelChanged, this,
             [this](int index) { m_rest.pointedAt(headlineAt(index)); });
@@ -120,7 +123,7 @@ void frmmain::hideSummary() {
 }
 
 void frmmain::load() {
-    m_scroller.start();
+    m_scroller.start(reducedmotion::wanted);
     applyColours();
     if (!showOnLayer()) {
         windowlayer::makeDockedStrip(this);
@@ -132,9 +135,17 @@ void frmmain::load() {
     }
     applyLayout();
     // A panel often starts after us and takes its room a moment later.
-    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &frmmain::followScreen);
+    // Screens come and go: the strip leaves a chosen screen that went for
+    // the primary one, and goes back when it returns. Looked at from the
+    // event loop, once Qt has its list of screens up to date.
+    const auto followChosenScreen = [this] {
+        QTimer::singleShot(0, this, [this] { followScreen(chosenScreen()); });
+    };
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, followChosenScreen);
+    connect(qApp, &QGuiApplication::screenAdded, this, followChosenScreen);
+    connect(qApp, &QGuiApplication::screenRemoved, this, followChosenScreen);
     workarea::onChange(this, [this] { applyLayout(); });
-    followScreen(QGuiApplication::primaryScreen());
+    followScreen(chosenScreen());
 
     m_news.start();
     buildNewsSourceEntries();
@@ -168,7 +179,8 @@ bool frmmain::showOnLayer() {
     std::unique_ptr<LayerStrip> layer =
         LayerStrip::open({*Picture1, *btnOption, *btnExit, m_pointer},
                          twips::toPixelsTruncated(striplayout::kButtonSize), m_settings.stacking(),
-                         m_settings.readBoolean(keys::ReserveRows));
+                         m_settings.readBoolean(keys::ReserveRows),
+                         settings::toQString(m_settings.read(keys::Screen)).trimmed());
     if (!layer)
         return false;
     m_layer = layer.get();
@@ -177,8 +189,18 @@ bool frmmain::showOnLayer() {
     return true;
 }
 
+QScreen* frmmain::chosenScreen() const {
+    const QString name = settings::toQString(m_settings.read(keys::Screen)).trimmed();
+    if (!name.isEmpty()) {
+        for (QScreen* screen : QGuiApplication::screens())
+            if (screen->name() == name)
+                return screen;
+    }
+    return QGuiApplication::primaryScreen();
+}
+
 void frmmain::applyLayout() {
-    QScreen* screen = QGuiApplication::primaryScreen();
+    QScreen* screen = chosenScreen();
     if (!screen)
         return;
     QRect screenArea = screen->geometry();
@@ -276,11 +298,14 @@ void frmmain::feedReady(NewsFeed::Arrival arrival) {
         HeadlineChain::Built chain = builtChain();
         if (std::any_of(chain.labels.begin(), chain.labels.end(),
                         [](const HeadlineChain::Label& label) { return !label.bold; }))
-            m_chain.offer(std::move(chain), stripWidthTwips());
+            if (m_chain.offer(std::move(chain), stripWidthTwips()) ==
+                HeadlineChain::Change::Replaced)
+                m_scroller.chainRebuilt();
         return;
     }
     if (arrival == NewsFeed::Arrival::WithLabelZero) {
-        m_chain.offer(builtChain(), stripWidthTwips());
+        if (m_chain.offer(builtChain(), stripWidthTwips()) == HeadlineChain::Change::Replaced)
+            m_scroller.chainRebuilt();
         return;
     }
     LoadNews();
@@ -334,7 +359,18 @@ void frmmain::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void frmmain::wheelEvent(QWheelEvent* event) {
-    m_pointer.wheelTurned(event->position(), event->angleDelta());
+    m_pointer.wheelTurned(event->position(), event->angleDelta(), event->modifiers());
+}
+
+void frmmain::wheelOverStrip(int, QPoint angleDelta, Qt::KeyboardModifiers modifiers) {
+    const int notches = m_wheelNotches.add(angleDelta);
+    if (notches == 0)
+        return;
+    // Turned away from the user, the wheel goes back and, with Ctrl, faster.
+    if (modifiers & Qt::ControlModifier)
+        m_scroller.changeSpeed(-notches);
+    else
+        m_scroller.stepHeadlines(notches);
 }
 
 void frmmain::headlineMouseMove(int index) {
@@ -346,8 +382,15 @@ void frmmain::headlineClick(int index) {
     if (index < 0 || index >= m_chain.count())
         return;
     const HeadlineChain::Label label = m_chain.label(index);
-    linkopener::open(label.link);
-    if (label.bold || label.identity.isEmpty() || label.link.isEmpty())
+    const QString link = label.link;
+    // On the layer the click is the compositor's: a token made from it lets
+    // the browser come forward instead of only flashing a notice.
+    if (m_layer && !link.isEmpty())
+        m_layer->requestActivationToken(
+            [link](const QString& token) { linkopener::open(link, token); });
+    else
+        linkopener::open(link);
+    if (label.bold || label.identity.isEmpty() || link.isEmpty())
         return;
     m_seen.state().markRead(sourceAddress(label.source), label.identity);
     m_seen.changed();
@@ -373,6 +416,10 @@ frmoption& frmmain::settingsWindow() {
                 Qt::QueuedConnection);
         connect(m_settingsWindow.get(), &frmoption::coloursSaved, this,
                 &frmmain::showStoredColours);
+        PopupMenu* menu = m_settingsWindow->popupMenu();
+        menu->showPaused(m_scroller.isPaused());
+        connect(menu, &PopupMenu::pauseChosen, &m_scroller, &Scroller::setPaused);
+        connect(&m_scroller, &Scroller::pausedChanged, menu, &PopupMenu::showPaused);
         m_settingsWindow->load();
     }
     return *m_settingsWindow;

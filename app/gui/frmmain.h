@@ -13,6 +13,7 @@
 #include "app/Scroller.h"
 #include "app/SeenStore.h"
 #include "app/StripPointer.h"
+#include "app/WheelNotches.h"
 
 class HeadlineStrip;
 class LayerStrip;
@@ -57,10 +58,13 @@ public:
     StripButton* optionButton() const { return btnOption; }
     StripButton* exitButton() const { return btnExit; }
     ScrollTimer& scrollTimer() { return m_scroller.timer(); }
+    Scroller& scroller() { return m_scroller; }
     const NewsFeed& newsFeed() const { return m_news; }
 
     // The handlers of the strip's labels and of the buttons.
     void headlineMouseMove(int index);
+    // The wheel over the strip: a headline back or forward; with Ctrl, the speed.
+    void wheelOverStrip(int index, QPoint angleDelta, Qt::KeyboardModifiers modifiers);
     void headlineClick(int index);
     void exitClick();
     // One tick of the scroll timer.
@@ -98,6 +102,8 @@ private:
     void applyLayout();
     void applyStacking();
     void followScreen(QScreen* screen);
+    // The screen of [Load] "screen" where it is there, else the primary one.
+    QScreen* chosenScreen() const;
     void buildNewsSourceEntries();
     void feedReady(NewsFeed::Arrival arrival);
     HeadlineChain::Built builtChain();
@@ -126,6 +132,7 @@ private:
     LayerStrip* m_layer = nullptr;  // owned by the strip, which draws on it
     Scroller m_scroller;
     StripPointer m_pointer;
+    WheelNotches m_wheelNotches;
     std::unique_ptr<frmoption> m_settingsWindow;
     HoverRest m_rest;
     std::unique_ptr<SummaryWindow> m_summary;  // made when first shown

@@ -18,11 +18,17 @@ PopupMenu::PopupMenu(QWidget* parent) : QMenu(QStringLiteral("mnupop"), parent) 
     addSeparator();
     mnuquorvane = addAction(QStringLiteral("Quorvane's Website"));
     mnuabout = addAction(QStringLiteral("About"));
+    // Last, nearest the button the menu opens from: stopping the motion is
+    // one short move away.
+    addSeparator();
+    m_pause = addAction(QStringLiteral("Pause"));
+    m_pause->setCheckable(true);
     addNewsSourceEntry(QStringLiteral("Blank"));
 
     connect(mnuset, &QAction::triggered, this, &PopupMenu::settingsChosen);
     connect(mnuquorvane, &QAction::triggered, this, &PopupMenu::websiteChosen);
     connect(mnuabout, &QAction::triggered, this, &PopupMenu::aboutChosen);
+    connect(m_pause, &QAction::triggered, this, &PopupMenu::pauseChosen);
 }
 
 QAction* PopupMenu::addNewsSourceEntry(const QString& caption) {
@@ -49,4 +55,8 @@ void PopupMenu::tickNewsSources(const std::vector<int>& numbers) {
     for (std::size_t number = 1; number < mnunewssource.size(); ++number)
         mnunewssource[number]->setChecked(std::find(numbers.begin(), numbers.end(), int(number)) !=
                                           numbers.end());
+}
+
+void PopupMenu::showPaused(bool paused) {
+    m_pause->setChecked(paused);
 }

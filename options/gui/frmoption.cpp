@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -34,8 +35,10 @@
 #include "platform/ProfileStore.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramRestart.h"
+#include "platform/ReducedMotion.h"
 #include "platform/ScreenCentre.h"
 #include "platform/WindowLayer.h"
+#include "settings/MotionChoice.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -102,6 +105,8 @@ frmoption::frmoption(const Settings& settings, QWidget* ticker)
     buildColourRows(frame1);
     buildPreview(frame1);
     buildSourceFrame();
+    buildMotionChoice();
+    buildScreenChoice();
 
     // The news sources in and out as OPML, beside their frame.
     connect(button(this, "ImportOpml", QStringLiteral("Import OPML..."), 9960, 3720, 1215, 255),
@@ -202,6 +207,36 @@ void frmoption::buildPreview(QWidget* frame) {
     }
 }
 
+void frmoption::buildMotionChoice() {
+    auto* frame3 =
+        placed(new QGroupBox(QStringLiteral("Motion"), this), "Frame3", 9960, 120, 1215, 1095);
+    Option2[0] = placed(new QRadioButton(QStringLiteral("Scroll"), frame3), "Option2_0", 120, 300,
+                        1035, 255);
+    Option2[1] =
+        placed(new QRadioButton(QStringLiteral("Pages"), frame3), "Option2_1", 120, 660, 1035, 255);
+    Option2[1]->setToolTip(QStringLiteral("The headlines a strip-width at a time, without motion"));
+    Option2[0]->setChecked(true);
+    for (QRadioButton* choice : Option2)
+        connect(choice, &QRadioButton::clicked, this, [this] { m_motionFollowsDesktop = false; });
+}
+
+void frmoption::buildScreenChoice() {
+    auto* frame4 =
+        placed(new QGroupBox(QStringLiteral("Screen"), this), "Frame4", 9960, 1320, 1215, 735);
+    Combo1 = placed(new QComboBox(frame4), "Combo1", 120, 300, 975, 315);
+}
+
+void frmoption::listScreens(const QString& stored) {
+    Combo1->clear();
+    Combo1->addItem(QStringLiteral("Primary"), QString());
+    for (const QScreen* screen : QGuiApplication::screens())
+        Combo1->addItem(screen->name(), screen->name());
+    // A screen that is away now stays the choice until another is made.
+    if (!stored.isEmpty() && Combo1->findData(stored) < 0)
+        Combo1->addItem(stored, stored);
+    Combo1->setCurrentIndex(std::max(0, Combo1->findData(stored)));
+}
+
 void frmoption::buildSourceFrame() {
     auto* frame2 = placed(new QGroupBox(QStringLiteral("News Sources"), this), "Frame2", 120, 3480,
                           9735, 3255);
@@ -231,6 +266,12 @@ void frmoption::load() {
     CheckMarkNew->setChecked(m_settings.readBoolean(keys::MarkNew));
     CheckMarkRead->setChecked(m_settings.readBoolean(keys::MarkRead));
     CheckHideRead->setChecked(m_settings.readBoolean(keys::HideRead));
+    m_motionAtLoad =
+        motionchoice::fromSetting(m_settings.read(keys::Motion), reducedmotion::wanted);
+    Option2[m_motionAtLoad == Motion::Page ? 1 : 0]->setChecked(true);
+    m_motionFollowsDesktop = false;
+    m_screenAtLoad = settings::toQString(m_settings.read(keys::Screen)).trimmed();
+    listScreens(m_screenAtLoad);
     ListView1->fitColumns();
     ListView1->loadFromSettings();
     ListView1->tick(shownsources::numbers(m_settings));
@@ -368,6 +409,10 @@ void frmoption::defaultsClick() {
     CheckMarkNew->setChecked(true);
     CheckMarkRead->setChecked(true);
     CheckHideRead->setChecked(false);
+    // The default motion is the desktop's wish, and follows it from then on.
+    Option2[reducedmotion::wanted() ? 1 : 0]->setChecked(true);
+    m_motionFollowsDesktop = true;
+    Combo1->setCurrentIndex(0);
     Picture6->setValue(kDefaultBackground);
     showBackground(kDefaultBackground);
     Picture7->setValue(kDefaultHeadline);
@@ -385,6 +430,15 @@ void frmoption::okClick() {
     m_settings.write(keys::MarkNew, CheckMarkNew->isChecked() ? "True" : "False");
     m_settings.write(keys::MarkRead, CheckMarkRead->isChecked() ? "True" : "False");
     m_settings.write(keys::HideRead, CheckHideRead->isChecked() ? "True" : "False");
+    // A motion left as it was keeps following the desktop where it did.
+    const Motion motion = Option2[1]->isChecked() ? Motion::Page : Motion::Scroll;
+    const QString screen = Combo1->currentData().toString();
+    if (screen != m_screenAtLoad)
+        m_settings.write(keys::Screen, screen.toStdString());
+    if (m_motionFollowsDesktop)
+        m_settings.write(keys::Motion, "");
+    else if (motion != m_motionAtLoad)
+        m_settings.write(keys::Motion, motion == Motion::Page ? "page" : "scroll");
     shownsources::store(m_settings, ListView1->tickedNumbers());
     emit coloursSaved();
     // Lets the ticker repaint in its new colours for the moment before it ends.

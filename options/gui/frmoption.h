@@ -7,8 +7,11 @@
 #include <optional>
 #include <vector>
 
+#include "settings/MotionChoice.h"
+
 class ColourSwatch;
 class QCheckBox;
+class QComboBox;
 class PopupMenu;
 class QColorDialog;
 class QLabel;
@@ -19,12 +22,12 @@ class Settings;
 class SourceList;
 class SpeedTrack;
 
-// The settings window: the strip's colours, the scroll speed, the stacking
-// and whether the strip keeps its rows, with a preview of the strip, and the list of news sources.
-// It reads the settings file at load; the speed buttons write at once, sources are added to the
-// file at once, everything else is written by "OK", which restarts the program. The source list
-// and the menu follow the file when another program changes it. It also owns the ticker's pop-up
-// menu.
+// The settings window: the strip's colours, the scroll speed, the stacking,
+// whether the strip keeps its rows, how it moves and on which screen, with a preview of the strip,
+// and the list of news sources. It reads the settings file at load; the speed buttons write at
+// once, sources are added to the file at once, everything else is written by "OK", which restarts
+// the program. The source list and the menu follow the file when another program changes it. It
+// also owns the ticker's pop-up menu.
 //
 // The controls carry their design names as object names ("Command3" is OK).
 class frmoption : public QDialog {
@@ -72,6 +75,10 @@ private:
     void buildPreview(QWidget* frame);
     void buildReadingMarks();
     void buildSourceFrame();
+    void buildMotionChoice();
+    void buildScreenChoice();
+    // The screens there are, the primary one first, and `stored` chosen.
+    void listScreens(const QString& stored);
     void moveKnob(std::optional<float> left);
     void showBackground(std::int32_t value);
     void showHeadlineColour(std::int32_t value);
@@ -90,8 +97,13 @@ private:
     ColourSwatch* Picture7;
     ColourSwatch* Picture8;
     std::array<QRadioButton*, 2> Option1{};
-    QCheckBox* Check1 = nullptr;  // the strip keeps its rows
-    QCheckBox* Check2 = nullptr;  // the strip stands still under the pointer
+    QCheckBox* Check1 = nullptr;             // the strip keeps its rows
+    QCheckBox* Check2 = nullptr;             // the strip stands still under the pointer
+    std::array<QRadioButton*, 2> Option2{};  // the motion: scroll, pages
+    Motion m_motionAtLoad = Motion::Scroll;
+    bool m_motionFollowsDesktop = false;  // "Set to Defaults" gave the motion back to the desktop
+    QComboBox* Combo1 = nullptr;          // the screen of the strip
+    QString m_screenAtLoad;
     // The reading marks: new headlines marked, read ones paler, or left out.
     QCheckBox* CheckMarkNew = nullptr;
     QCheckBox* CheckMarkRead = nullptr;

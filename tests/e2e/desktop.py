@@ -54,6 +54,7 @@ task_active_font_color = #ffffff 100
 CAPTURE_BROWSER = """\
 #!/bin/sh
 for a in "$@"; do printf '%s\\n' "$a" >> "{log}"; done
+printf '%s\\n' "${{XDG_ACTIVATION_TOKEN-}}" >> "{log}.tokens"
 exit 0
 """
 

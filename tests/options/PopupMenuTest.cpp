@@ -5,6 +5,7 @@
 #include "tests/support/QtPrinting.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include "platform/ColourValue.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramRestart.h"
+#include "settings/Settings.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/UrlSink.h"
@@ -61,8 +63,42 @@ protected:
 
 TEST_F(OptionsMenu, EntriesInOrder) {
     start("");
-    EXPECT_EQ(visibleTexts(menu()),
-              QStringList({"Settings", "-", "News Source", "-", "Quorvane's Website", "About"}));
+    EXPECT_EQ(visibleTexts(menu()), QStringList({"Settings", "-", "News Source", "-",
+                                                 "Quorvane's Website", "About", "-", "Pause"}));
+}
+
+TEST_F(OptionsMenu, PauseStopsTheChainUntilChosenAgainAcrossARestart) {
+    folder.write("settings.dat", "[Load]\r\npause=True\r\n[Feed]\r\n1a=" + kNowhere + "\r\n");
+    ticker.load();
+    QAction* pause = menu()->pauseEntry();
+    ASSERT_TRUE(ticker.scroller().isRunning());
+    EXPECT_FALSE(pause->isChecked());
+
+    pause->trigger();
+    EXPECT_TRUE(pause->isChecked());
+    EXPECT_FALSE(ticker.scroller().isRunning());
+    EXPECT_EQ(folder.settings().read(keys::Paused), "True");
+    // The pointer leaving a strip that it paused does not set the chain off.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(ticker.strip(), &enter);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(ticker.strip(), &leave);
+    EXPECT_FALSE(ticker.scroller().isRunning());
+    const quint64 wakeUps = ticker.scrollTimer().wakeUps();
+    QTest::qWait(300);  // what must not happen: a wake-up of the scroll within 0.3 s
+    EXPECT_EQ(ticker.scrollTimer().wakeUps(), wakeUps);
+
+    {
+        frmmain restarted(folder.settings(), folder.path());
+        restarted.load();
+        EXPECT_FALSE(restarted.scroller().isRunning());
+        EXPECT_TRUE(restarted.settingsWindow().popupMenu()->pauseEntry()->isChecked());
+    }
+
+    pause->trigger();
+    EXPECT_FALSE(pause->isChecked());
+    EXPECT_TRUE(ticker.scroller().isRunning());
+    EXPECT_EQ(folder.settings().read(keys::Paused), "False");
 }
 
 TEST_F(OptionsMenu, ThreeSourcesReplaceBlank) {

@@ -6,9 +6,12 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -69,6 +72,40 @@ protected:
     }};
     const programend::ScopedReplacement m_ending{[this] { steps.push_back("end"); }};
 };
+
+TEST_F(SettingsWindow, MotionIsWrittenByOkOnlyWhenChosen) {
+    load("[Load]\r\nmotion=page\r\n");
+    EXPECT_TRUE(control<QRadioButton>("Option2_1")->isChecked());
+    click("Command3");
+    EXPECT_EQ(stored("Load", "motion"), "page");
+    control<QRadioButton>("Option2_0")->click();
+    click("Command3");
+    EXPECT_EQ(stored("Load", "motion"), "scroll");
+    // The defaults give the choice back to the desktop, which asks for no less motion here.
+    window.load();
+    click("Command5");
+    EXPECT_TRUE(control<QRadioButton>("Option2_0")->isChecked());
+    click("Command3");
+    EXPECT_EQ(stored("Load", "motion"), "");
+}
+
+TEST_F(SettingsWindow, ScreenIsChosenFromTheScreensThereAre) {
+    load("[Load]\r\nscreen=HDMI-9\r\n");
+    auto* screens = control<QComboBox>("Combo1");
+    // The primary screen, the screens there are, and the stored one, though away now.
+    ASSERT_EQ(screens->count(), 1 + QGuiApplication::screens().size() + 1);
+    EXPECT_EQ(screens->itemText(0), "Primary");
+    EXPECT_EQ(screens->itemText(1), QGuiApplication::screens().front()->name());
+    EXPECT_EQ(screens->currentText(), "HDMI-9");
+    click("Command3");
+    EXPECT_EQ(stored("Load", "screen"), "HDMI-9");
+    screens->setCurrentIndex(1);
+    click("Command3");
+    EXPECT_EQ(stored("Load", "screen"), QGuiApplication::screens().front()->name().toStdString());
+    click("Command5");
+    click("Command3");
+    EXPECT_EQ(stored("Load", "screen"), "");
+}
 
 TEST_F(SettingsWindow, LoadsWhatTheFileHolds) {
     load(

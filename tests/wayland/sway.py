@@ -178,6 +178,13 @@ class Sway:
         with open(self.url_log) as log:
             return [line.rstrip("\n") for line in log if line.strip()]
 
+    def activation_tokens(self):
+        """XDG_ACTIVATION_TOKEN as each start of the browser found it (empty when unset)."""
+        if not os.path.exists(self.url_log + ".tokens"):
+            return []
+        with open(self.url_log + ".tokens") as log:
+            return [line.rstrip("\n") for line in log]
+
 
 class Screenshot:
     def __init__(self, width, height, rgb):

@@ -103,6 +103,29 @@ class StripOnSway(unittest.TestCase):
         time.sleep(0.5)  # what must not happen: a second address opened by one click
         self.assertEqual(self.sway.opened_urls(), ["https://example.com/a?b=1&c=2"])
 
+    def test_click_hands_the_browser_an_activation_token(self):
+        self.start(SETTINGS + "[Load]\npaused=True\n")
+        x = hover_a_headline(self.strip_band, lambda x: self.pointer.glide(x, self.strip_top + 8))
+        self.assertIsNotNone(x, "no headline under the pointer took the link colour")
+        self.pointer.click()
+        self.assertTrue(wait_until(self.sway.activation_tokens, 15), "no browser was started")
+        tokens = self.sway.activation_tokens()
+        self.assertEqual(len(tokens), 1)
+        self.assertNotEqual(tokens[0], "", "the browser found no activation token")
+        self.assertEqual(self.sway.opened_urls(), ["https://example.com/a?b=1&c=2"])
+
+    def test_strip_runs_along_the_chosen_output(self):
+        self.sway.run(["swaymsg", "create_output"])
+        second = lambda shot: shot.width > WIDTH and rows_of(shot, STRIP_COLOUR, x=WIDTH + 5)
+        executable = program_folder(rss("World News", HEADLINES), SETTINGS + "[Load]\nscreen=HEADLESS-2\n")
+        self.addCleanup(shutil.rmtree, os.path.dirname(executable), True)
+        self.addCleanup(stop_program, self.sway.start_program(executable))
+        self.assertTrue(wait_until(lambda: second(self.sway.screenshot()), 15),
+                        "the strip did not appear on the chosen output\n" + self.sway.log())
+        self.assertFalse(rows_of(self.sway.screenshot(), STRIP_COLOUR))
+        # (sway 1.7 keeps a disabled output's global, and has no "unplug": an
+        # output going away is tested on X11 only.)
+
     def test_pause_under_the_pointer(self):
         self.start(SETTINGS + "speed=80\n[Load]\npause=True\n")
         first = self.strip_band()
