@@ -7,11 +7,13 @@
 namespace chainbuilder {
 
 Chain build(std::span<const NewsFeed::Text> sources, std::int32_t colour,
-            const MeasureWidth& measure) {
+            const MeasureWidth& measure, const headlinefilter::Rules& rules, const QDateTime& now) {
     Chain chain;
+    headlinefilter::Filter filter(rules, now, sources.size());
     std::vector<HeadlineChain::Label>& labels = chain.built.labels;
     for (const NewsFeed::Text& text : sources) {
-        const headlines::FeedHeadlines feed = headlines::readFeed(text.bytes, text.address);
+        headlines::FeedHeadlines feed = headlines::readFeed(text.bytes, text.address);
+        filter.apply(feed.items);
         chain.sourceIsFeed.push_back(feed.isFeed);
         const int source = int(chain.sourceIsFeed.size()) - 1;
         labels.push_back({updatedAtCaption(text, feed), feed.channelLink, true, colour});

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/HeadlineChain.h"
+#include "app/HeadlineFilter.h"
 #include "app/NewsFeed.h"
 
 // The labels of the sources shown, from their cached copies: for each source
@@ -22,8 +23,10 @@ struct Chain {
     std::vector<bool> sourceIsFeed;
 };
 
-// Every label in `colour`; widths from `measure`, or 0 without one.
+// Every label in `colour`; widths from `measure`, or 0 without one. The
+// headlines are those that `rules` leave at the moment `now`.
 Chain build(std::span<const NewsFeed::Text> sources, std::int32_t colour,
-            const MeasureWidth& measure = {});
+            const MeasureWidth& measure = {}, const headlinefilter::Rules& rules = {},
+            const QDateTime& now = QDateTime::currentDateTimeUtc());
 
 }  // namespace chainbuilder

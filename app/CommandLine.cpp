@@ -8,15 +8,16 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "BuildSettings.h"
 #include "app/AutostartCommand.h"
 #include "app/ChainBuilder.h"
 #include "app/ChainMarks.h"
 #include "app/FeedTransfer.h"
+#include "app/HeadlineFilter.h"
 #include "app/OpmlCommand.h"
 #include "app/SeenStore.h"
-#include "app/UpdatedAtCaption.h"
 #include "feed/FeedFile.h"
 #include "net/Download.h"
 #include "options/LastResults.h"
@@ -96,7 +97,7 @@ struct Options {
 // How the strip marks the headlines of its own sources.
 struct OwnMarks {
     const ReadingState& state;
-    QString sourceAddress;
+    std::vector<QString> sourceAddresses;  // by source index, as the chain is built
     bool onlyNew = false;
     bool hideRead = false;
 };
@@ -113,32 +114,43 @@ QString markText(chainmarks::Mark mark) {
     return {};
 }
 
-// Prints one line per label of the chain: its caption, a tab, and the address
-// a click on it opens (empty when it opens none); with `marks`, a tab and its
-// reading mark. `downloadedAt` is the time the feed was fetched, which the
-// "Updated at" label shows, and `failure` why the last download failed, which
-// it names after the time.
-int printChain(const QString& path, const QString& name, const QUrl& address,
-               const QDateTime& downloadedAt, const QString& failure = QString(),
-               const OwnMarks* marks = nullptr) {
+// What readText() gives: the feed to show, if any, and the exit code so far.
+struct ReadText {
+    std::optional<NewsFeed::Text> text;
+    int exitCode = kFeed;
+};
+
+// The feed of the file at `path`, named `name` in messages, or the exit code
+// of a file that cannot be read. `downloadedAt` is the time the feed was
+// fetched, which the "Updated at" label shows, and `failure` why the last
+// download failed, which it names after the time; a copy that cannot be read
+// still gives that label when the failure is known.
+ReadText readText(const QString& path, const QString& name, const QUrl& address,
+                  const QDateTime& downloadedAt, const QString& failure = QString()) {
     const feedfile::Contents contents = feedfile::read(path);
     if (contents.state == feedfile::Contents::State::Unreadable) {
-        if (!failure.isEmpty() && !(marks && marks->onlyNew))
-            printLine(stdout, updatedAtCaption({{}, contents.state, address, {}, failure}, {}) +
-                                  u'\t' + (marks ? QStringLiteral("\t") : QString()));
         printLine(stderr, contents.problem.isEmpty()
                               ? QStringLiteral("Feedlark: could not read %1").arg(name)
                               : QStringLiteral("Feedlark: %1 %2").arg(name, contents.problem));
-        return kUnreadable;
+        if (failure.isEmpty())
+            return {std::nullopt, kUnreadable};
+        return {NewsFeed::Text{{}, contents.state, address, {}, failure}, kUnreadable};
     }
     if (contents.state == feedfile::Contents::State::TooLarge) {
         printLine(stderr, QStringLiteral("Feedlark: %1 is larger than %2 MB")
                               .arg(name)
                               .arg(feedfile::kMaxFeedSize >> 20));
-        return kUnreadable;
+        return {std::nullopt, kUnreadable};
     }
-    const NewsFeed::Text text{contents.bytes, contents.state, address, downloadedAt, failure};
-    const chainbuilder::Chain chain = chainbuilder::build({&text, 1}, 0);
+    return {NewsFeed::Text{contents.bytes, contents.state, address, downloadedAt, failure}, kFeed};
+}
+
+// Prints one line per label of the chain of `texts` (named `names` in
+// messages): its caption, a tab, and the address a click on it opens (empty
+// when it opens none). Gives the exit code of the worst.
+int printChain(std::span<const NewsFeed::Text> texts, const QStringList& names,
+               const headlinefilter::Rules& rules, const OwnMarks* marks = nullptr) {
+    const chainbuilder::Chain chain = chainbuilder::build(texts, 0, {}, rules);
     // Links resolved against an address with a password carry it along.
     for (const HeadlineChain::Label& label : chain.built.labels) {
         const QString line = label.caption + u'\t' + addresspassword::masked(label.link);
@@ -147,24 +159,38 @@ int printChain(const QString& path, const QString& name, const QUrl& address,
             continue;
         }
         const chainmarks::Mark mark =
-            chainmarks::markOf(label, {&marks->sourceAddress, 1}, marks->state);
+            chainmarks::markOf(label, marks->sourceAddresses, marks->state);
         if ((marks->onlyNew && mark != chainmarks::Mark::New) ||
             (marks->hideRead && mark == chainmarks::Mark::Read))
             continue;
         printLine(stdout, line + u'\t' + markText(mark));
     }
-    if (!chain.sourceIsFeed.front()) {
-        printLine(stderr, QStringLiteral("Feedlark: %1 is no news feed (RSS or Atom)").arg(name));
-        return kNotAFeed;
+    int exitCode = kFeed;
+    for (std::size_t i = 0; i < chain.sourceIsFeed.size(); ++i) {
+        // A copy that could not be read has said so already.
+        if (chain.sourceIsFeed[i] || texts[i].state == feedfile::Contents::State::Unreadable)
+            continue;
+        printLine(
+            stderr,
+            QStringLiteral("Feedlark: %1 is no news feed (RSS or Atom)").arg(names[qsizetype(i)]));
+        exitCode = kNotAFeed;
     }
-    return kFeed;
+    return exitCode;
+}
+
+// The feed of one file, as it is: no rules of the reader apply to it.
+int printFile(const QString& path, const QString& name, const QUrl& address) {
+    const ReadText read = readText(path, name, address, QDateTime::currentDateTime());
+    if (!read.text)
+        return read.exitCode;
+    return printChain({&*read.text, 1}, {name}, {});
 }
 
 // The feed at `source`. Touches no file of the program: a download goes to a
 // temporary folder.
 int printHeadlines(const QString& source) {
     if (!isRemote(source))
-        return printChain(source, source, QUrl(), QDateTime::currentDateTime());
+        return printFile(source, source, QUrl());
     QTemporaryDir downloads;
     const QString path = downloads.filePath(QStringLiteral("feed.xml"));
     const DownloadOptions options = feedtransfer::options();
@@ -175,14 +201,14 @@ int printHeadlines(const QString& source) {
                       .arg(addresspassword::masked(source), failure.reason, failure.detail));
         return kUnreadable;
     }
-    return printChain(path, addresspassword::masked(source), QUrl(source),
-                      QDateTime::currentDateTime());
+    return printFile(path, addresspassword::masked(source), QUrl(source));
 }
 
 // What the strip shows now: the cached feed of each source shown, with the
-// time it was downloaded and why its last download failed, and how the strip
-// marks each headline. Reads the program's files and writes none. Exits with
-// the worst of the sources' codes.
+// time it was downloaded and why its last download failed, under the
+// reader's rules as the strip applies them, and how the strip marks each
+// headline. Reads the program's files and writes none. Exits with the worst
+// of the sources' codes.
 int printOwnHeadlines(bool onlyNew) {
     const QString folder = programfolder::find();
     ProfileStore store(false);
@@ -190,14 +216,23 @@ int printOwnHeadlines(bool onlyNew) {
     const lastresults::Results results = lastresults::read(lastresults::fileIn(folder));
     const ReadingState state = SeenStore::read(folder + QStringLiteral("/seen.dat"));
     int exitCode = kFeed;
+    std::vector<NewsFeed::Text> texts;
+    QStringList names;
+    std::vector<QString> addresses;
     for (const shownsources::Source& source : shownsources::sources(settings)) {
         const QString feed = folder + u'/' + source.cacheName;
-        const OwnMarks marks{state, source.address, onlyNew, settings.readBoolean(keys::HideRead)};
-        exitCode = std::max(
-            exitCode, printChain(feed, feed, QUrl(source.address), QFileInfo(feed).lastModified(),
-                                 lastresults::of(results, source.address).failure, &marks));
+        ReadText read = readText(feed, feed, QUrl(source.address), QFileInfo(feed).lastModified(),
+                                 lastresults::of(results, source.address).failure);
+        exitCode = std::max(exitCode, read.exitCode);
+        if (!read.text)
+            continue;
+        texts.push_back(*std::move(read.text));
+        names << feed;
+        addresses.push_back(source.address);
     }
-    return exitCode;
+    const OwnMarks marks{state, std::move(addresses), onlyNew,
+                         settings.readBoolean(keys::HideRead)};
+    return std::max(exitCode, printChain(texts, names, headlinefilter::rulesOf(settings), &marks));
 }
 
 }  // namespace

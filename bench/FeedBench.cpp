@@ -10,7 +10,14 @@
 
 namespace {
 
-// `titleWords` stand in each title after its number.
+// A time of day for the item numbered `n`, as RSS dates write it.
+QByteArray clock(int n) {
+    return QByteArray::number(10 + n / 3600 % 14) + ':' + QByteArray::number(10 + n / 60 % 50) +
+           ':' + QByteArray::number(10 + n % 50);
+}
+
+// `titleWords` stand in each title after its number; each item has a guid and
+// a date, as real ones do.
 QByteArray feedOfSize(qsizetype bytes,
                       const QByteArray& titleWords = " with some words &amp; an entity") {
     QByteArray text = "<?xml version=\"1.0\"?>\r\n<rss><channel><title>Bench</title>\r\n";
@@ -22,7 +29,10 @@ QByteArray feedOfSize(qsizetype bytes,
                 number +
                 "?a=1&amp;b=2</link>\r\n"
                 "<description>&lt;p&gt;A description of the story, with markup and a few more "
-                "words to make it as long as real ones are.&lt;/p&gt;</description>\r\n</item>\r\n";
+                "words to make it as long as real ones are.&lt;/p&gt;</description>\r\n"
+                "<guid isPermaLink=\"false\">news-" +
+                number + "</guid>\r\n<pubDate>Mon, 01 Jan 2024 " + clock(n) +
+                " GMT</pubDate>\r\n</item>\r\n";
     }
     return text + "</channel></rss>\r\n";
 }

@@ -79,10 +79,17 @@ std::optional<Placement> moduleFieldOf(const xmlChar* name, Vocabulary vocabular
                 return Placement{Role::StandIn, kSummary};
             if (equals(name, "content"))
                 return Placement{Role::StandIn, kContent};
+            // Atom 1.0 and, for the older names, 0.3.
+            if (equals(name, "published") || equals(name, "issued"))
+                return Placement{Role::Date, kPublished};
+            if (equals(name, "updated") || equals(name, "modified"))
+                return Placement{Role::Date, kUpdated};
             return std::nullopt;
         case Vocabulary::DublinCore:
             if (equals(name, "title"))
                 return Placement{Role::OtherTitle, kDublinCoreTitle};
+            if (equals(name, "date"))
+                return Placement{Role::Date, kPublished};
             return std::nullopt;
         case Vocabulary::Media:
             if (equals(name, "title"))

@@ -30,6 +30,7 @@ enum class Role {
     Link,        // RSS <link>, its text
     AtomLink,    // Atom <link>, in Atom feeds and in RSS ones: its attributes
     Guid,
+    Date,         // pubDate, dc:date, Atom's published and updated
     StandIn,      // text that stands in for a missing title: a description, a content
     MediaGroup,   // media:group, media:content, which hold a media:title
     InsideField,  // an element inside a title or description
@@ -49,6 +50,10 @@ enum StandIn {
     kItunesSummary,
     kStandInCount
 };
+
+// The dates of an item, in the order they are tried: when it came out, else
+// when it last changed.
+enum DateKind { kPublished, kUpdated, kDateCount };
 
 // What a guid or id is to the reader: an RSS guid that is a permalink stands
 // in for a missing link; every one names the item.

@@ -12,6 +12,7 @@
 #include "feed/FormatReader.h"
 #include "feed/HtmlEntityHook.h"
 #include "feed/HtmlText.h"
+#include "feed/ItemDate.h"
 #include "feed/ItemLinks.h"
 #include "feed/MarkupRepair.h"
 
@@ -71,7 +72,9 @@ struct PendingItem {
     std::optional<PendingLink> link;
     AtomLinkChoice atomLink;
     std::optional<PendingLink> guid;  // a permalink guid, which stands in for the link
-    std::optional<QString> name;      // the guid or id, whatever it is
+    // The guid or id, whatever it is, and the dates, as written: read once the item ends.
+    std::optional<QByteArray> guidText;
+    std::array<std::optional<QByteArray>, feedelements::kDateCount> dates;
 };
 
 // What an item leaves once it ends: its link waits for the channel's, which
@@ -80,6 +83,7 @@ struct FinishedItem {
     QString caption;
     std::optional<PendingLink> link;
     QString guid;
+    QDateTime published;
     QString description;
 };
 
@@ -144,6 +148,7 @@ private:
     // The field being read; its frame says where the text it becomes goes.
     Field m_field;
     std::optional<QString> m_channelTitle;
+    std::optional<QString> m_channelOtherTitle;  // dc:title, for a channel without <title>
     std::optional<PendingLink> m_channelLink;
     AtomLinkChoice m_channelAtomLink;
     std::optional<PendingItem> m_item;
@@ -203,13 +208,25 @@ void Reader::addAtomLink(const Attributes& attributes, const QUrl& base, Role co
 void Reader::startElement(const xmlChar* name, Vocabulary vocabulary, const xmlChar* ns,
                           const Attributes& attributes) {
     Frame* parent = m_frames.empty() ? nullptr : &m_frames.back();
-    if (!parent) {
-        m_format = formatReaderOf(name, vocabulary, ns);
+    if (!m_format) {
+        // The root element names the format. An XHTML page is read on for an
+        // Atom feed inside it, as some sites wrap theirs; any other document
+        // is no feed.
+        const bool inPage = parent != nullptr;
+        if (!inPage || vocabulary == Vocabulary::Atom)
+            m_format = formatReaderOf(name, vocabulary, ns);
         if (!m_format) {
             m_notAFeed = true;
-            xmlStopParser(m_parser);
+            if (!inPage && !equals(name, "html")) {
+                xmlStopParser(m_parser);
+                return;
+            }
+            m_frames.push_back(Frame{Role::Skipped, name, inPage ? parent->base : m_feedAddress,
+                                     nullptr, 0, m_frames.size()});
             return;
         }
+        m_notAFeed = false;
+        parent = nullptr;  // the feed is the root of what is read
     }
     std::optional<Placement> placement;
     std::size_t anchor = m_frames.size() - 1;
@@ -251,6 +268,7 @@ void Reader::startElement(const xmlChar* name, Vocabulary vocabulary, const xmlC
         case Role::OtherTitle:
         case Role::Link:
         case Role::Guid:
+        case Role::Date:
         case Role::StandIn:
             enterField(frame, container, vocabulary, attributes);
             if (!frame.field)
@@ -297,6 +315,12 @@ void Reader::enterField(Frame& frame, Role container, Vocabulary vocabulary,
         // description: with a title, the first one given is enough.
         case Role::OtherTitle:
         case Role::StandIn: {
+            if (inChannel && frame.role == Role::OtherTitle) {
+                if (m_channelOtherTitle)
+                    return;
+                kind = TextKind::Html;
+                break;
+            }
             const bool titled = inItem && m_item->title && !m_item->title->isEmpty();
             if (!inItem || (titled && frame.role == Role::OtherTitle) ||
                 (titled && std::any_of(m_item->standIns.begin(), m_item->standIns.end(),
@@ -319,6 +343,10 @@ void Reader::enterField(Frame& frame, Role container, Vocabulary vocabulary,
             }
             break;
         }
+        case Role::Date:
+            if (!inItem || m_item->dates[std::size_t(frame.slot)])
+                return;
+            break;
         case Role::Guid:
             if (attributes.value("isPermaLink").trimmed().compare(u"false", Qt::CaseInsensitive) ==
                 0)
@@ -383,6 +411,7 @@ void Reader::endElement() {
         case Role::OtherTitle:
         case Role::Link:
         case Role::Guid:
+        case Role::Date:
         case Role::StandIn:
             if (frame.field)
                 finishField(frame);
@@ -410,6 +439,11 @@ void Reader::finishField(Frame& frame) {
     switch (frame.role) {
         case Role::OtherTitle:
         case Role::StandIn: {
+            if (m_frames[m_frames.size() - 2].role == Role::Channel) {
+                if (frame.role == Role::OtherTitle && !m_channelOtherTitle)
+                    m_channelOtherTitle = textOf(*frame.field);
+                return;
+            }
             std::optional<Field>& raw = frame.role == Role::OtherTitle
                                             ? m_item->otherTitles[std::size_t(frame.slot)]
                                             : m_item->standIns[std::size_t(frame.slot)];
@@ -423,14 +457,21 @@ void Reader::finishField(Frame& frame) {
                 target = textOf(*frame.field);
             return;
         }
+        case Role::Date: {
+            if (!inItem)
+                return;
+            std::optional<QByteArray>& date = m_item->dates[std::size_t(frame.slot)];
+            if (!date)
+                date = std::move(frame.field->source);
+            return;
+        }
         case Role::Guid: {
             if (!inItem)
                 return;
-            QString name = textOf(*frame.field);
             if (frame.slot == feedelements::kGuidLink && !m_item->guid)
-                m_item->guid = PendingLink{name, frame.base};
-            if (!m_item->name)
-                m_item->name = std::move(name);
+                m_item->guid = PendingLink{textOf(*frame.field), frame.base};
+            if (!m_item->guidText)
+                m_item->guidText = std::move(frame.field->source);
             return;
         }
         default: {
@@ -452,9 +493,14 @@ void Reader::finishItem() {
     for (const std::optional<Field>& standIn : item.standIns)
         if (caption.isEmpty() && standIn)
             caption = captiontext::summary(textOf(*standIn));
-    m_items.push_back(FinishedItem{captiontext::cut(caption),
-                                   firstGiven({&item.link, &item.atomLink.link, &item.guid}),
-                                   item.name.value_or(QString()), QString()});
+    QDateTime published;
+    for (const std::optional<QByteArray>& date : item.dates)
+        if (!published.isValid() && date)
+            published = itemdate::read(*date);
+    m_items.push_back(FinishedItem{
+        captiontext::cut(caption), firstGiven({&item.link, &item.atomLink.link, &item.guid}),
+        item.guidText ? QString::fromUtf8(QByteArrayView(*item.guidText).trimmed()) : QString(),
+        std::move(published), QString()});
     for (const std::optional<Field>& standIn : item.standIns) {
         if (standIn) {
             m_items.back().description =
@@ -526,6 +572,9 @@ std::optional<FeedHeadlines> Reader::read(QByteArrayView markup) {
 
     result.isFeed = m_format && !m_notAFeed;
     result.channelTitle = m_channelTitle;
+    if ((!m_channelTitle || m_channelTitle->isEmpty()) && m_channelOtherTitle &&
+        !m_channelOtherTitle->isEmpty())
+        result.channelTitle = m_channelOtherTitle;
     result.channelLink = resolved(firstGiven({&m_channelLink, &m_channelAtomLink.link}), QString());
     result.items.reserve(m_items.size());
     for (FinishedItem& item : m_items) {
@@ -534,6 +583,7 @@ std::optional<FeedHeadlines> Reader::read(QByteArrayView markup) {
         headline.caption = std::move(item.caption);
         headline.link = resolved(item.link, result.channelLink);
         headline.guid = std::move(item.guid);
+        headline.published = std::move(item.published);
         result.items.push_back(std::move(headline));
     }
     if (result.channelTitle)

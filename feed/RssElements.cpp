@@ -20,6 +20,8 @@ std::optional<Placement> itemFieldOf(const xmlChar* name) {
         return Placement{Role::StandIn, feedelements::kContentEncoded};
     if (equals(name, "body"))
         return Placement{Role::StandIn, feedelements::kBody};
+    if (equals(name, "pubDate"))
+        return Placement{Role::Date, feedelements::kPublished};
     return std::nullopt;
 }
 
@@ -29,8 +31,13 @@ std::optional<Placement> placementOf(Role parent, const xmlChar* name, Vocabular
     const bool inItem = parent == Role::Item;
     if (vocabulary == Vocabulary::Atom && equals(name, "link") && parent != Role::Root)
         return Placement{Role::AtomLink};
-    if (vocabulary != Vocabulary::Rss)
+    if (vocabulary != Vocabulary::Rss) {
+        // A channel without a title of its own may name itself in Dublin Core.
+        if (parent == Role::Channel && vocabulary == Vocabulary::DublinCore &&
+            equals(name, "title"))
+            return Placement{Role::OtherTitle, feedelements::kDublinCoreTitle};
         return inItem ? feedelements::moduleFieldOf(name, vocabulary) : std::nullopt;
+    }
     if (equals(name, "item"))
         return Placement{Role::Item};
     if (parent == Role::Root) {

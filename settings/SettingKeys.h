@@ -53,6 +53,12 @@ inline constexpr SettingKey Screen{"Load", "screen", ""};
 // The sources whose headlines run together, as source numbers separated by
 // commas ("1,3"); empty for the current source alone.
 inline constexpr SettingKey ShownSources{"Load", "sources", ""};
+// What the chain leaves out: items older than "maxage" days (0: none), and
+// headlines by the words in them: "hide" and "only" are lists of words and
+// quoted phrases separated by commas.
+inline constexpr SettingKey MaxAgeDays{"Load", "maxage", "0"};
+inline constexpr SettingKey HideWords{"Load", "hide", ""};
+inline constexpr SettingKey OnlyWords{"Load", "only", ""};
 
 // Reading marks: new headlines carry a mark until they have crossed the strip,
 // read ones show a paler colour, or are left out.

@@ -81,6 +81,13 @@ QString toQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+std::string quotedForReading(std::string_view text) {
+    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+        text.back() == text.front())
+        return text.front() + std::string(text) + text.back();
+    return std::string(text);
+}
+
 }  // namespace settings
 
 namespace {

@@ -83,4 +83,9 @@ std::optional<std::int16_t> toSmallInteger(std::string_view text);
 
 QString toQString(std::string_view text);
 
+// The text to write so that a read gives `text` back: a read takes the quotes
+// off a value that starts and ends with the same one ('"a", "b"' would read as
+// 'a", "b'), so such a text is written in one more pair of them.
+std::string quotedForReading(std::string_view text);
+
 }  // namespace settings

@@ -243,7 +243,8 @@ HeadlineChain::Built frmmain::builtChain() {
     HeadlineChain::Built chain =
         chainbuilder::build(
             texts, m_settings.readColour(keys::HeadlineColour),
-            [this](const QString& caption, bool bold) { return Picture1->measure(caption, bold); })
+            [this](const QString& caption, bool bold) { return Picture1->measure(caption, bold); },
+            headlinefilter::rulesOf(m_settings))
             .built;
     std::vector<QString> addresses;
     for (const NewsFeed::Source& source : m_news.sources())

@@ -14,9 +14,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 
 #include "BuildSettings.h"
 #include "about/frmabout.h"
+#include "app/HeadlineFilter.h"
 #include "options/NewsSources.h"
 #include "options/OpmlFile.h"
 #include "options/OpmlImport.h"
@@ -96,7 +98,8 @@ frmoption::frmoption(const Settings& settings, QWidget* ticker)
     setObjectName(QStringLiteral("frmoption"));
     setWindowTitle(QStringLiteral(" Settings"));
     setFont(calibri(9));
-    setFixedSize(designplace::rect(0, 0, 11295, 6855).size());
+    // The design, with a frame below it for what the chain leaves out.
+    setFixedSize(designplace::rect(0, 0, 11295, 8415).size());
     windowlayer::keepOffTaskbar(this);
 
     auto* frame1 = placed(new QGroupBox(QStringLiteral("Feedlark Settings"), this), "Frame1", 120,
@@ -107,6 +110,7 @@ frmoption::frmoption(const Settings& settings, QWidget* ticker)
     buildSourceFrame();
     buildMotionChoice();
     buildScreenChoice();
+    buildFilterFrame();
 
     // The news sources in and out as OPML, beside their frame.
     connect(button(this, "ImportOpml", QStringLiteral("Import OPML..."), 9960, 3720, 1215, 255),
@@ -252,6 +256,26 @@ void frmoption::buildSourceFrame() {
     Label8->hide();
 }
 
+void frmoption::buildFilterFrame() {
+    auto* frame = placed(new QGroupBox(QStringLiteral("Headlines Left Out"), this), "FilterFrame",
+                         120, 6840, 9735, 1455);
+    label(frame, "HideWordsLabel", QStringLiteral("Hide headlines with:"), 240, 240, 2295, 255);
+    m_hideWords = placed(new QLineEdit(frame), "HideWords", 2640, 240, 6855, 285);
+    m_hideWords->setPlaceholderText(QStringLiteral("sport, \"royal family\", horoscope"));
+    label(frame, "OnlyWordsLabel", QStringLiteral("Show only headlines with:"), 240, 600, 2295,
+          255);
+    m_onlyWords = placed(new QLineEdit(frame), "OnlyWords", 2640, 600, 6855, 285);
+    m_onlyWords->setPlaceholderText(QStringLiteral("climate, \"open source\", Linux"));
+    for (QLineEdit* words : {m_hideWords, m_onlyWords})
+        words->setToolTip(QStringLiteral(
+            "Whole words or phrases in quotes, separated by commas; capitals do not matter."));
+    label(frame, "MaxAgeLabel", QStringLiteral("Leave out items older than:"), 240, 960, 2295, 255);
+    m_maxAgeDays = placed(new QSpinBox(frame), "MaxAgeDays", 2640, 960, 1695, 285);
+    m_maxAgeDays->setRange(0, 3650);
+    m_maxAgeDays->setSuffix(QStringLiteral(" days"));
+    m_maxAgeDays->setSpecialValueText(QStringLiteral("no limit"));
+}
+
 void frmoption::load() {
     Picture1->setKnobLeft(speedknob::leftForSpeed(m_settings.readNumber(keys::OptionsScrollSpeed)));
     Picture6->setValue(m_settings.readColour(keys::OptionsStripColour));
@@ -272,6 +296,9 @@ void frmoption::load() {
     m_motionFollowsDesktop = false;
     m_screenAtLoad = settings::toQString(m_settings.read(keys::Screen)).trimmed();
     listScreens(m_screenAtLoad);
+    m_hideWords->setText(settings::toQString(m_settings.readWhole(keys::HideWords)));
+    m_onlyWords->setText(settings::toQString(m_settings.readWhole(keys::OnlyWords)));
+    m_maxAgeDays->setValue(headlinefilter::rulesOf(m_settings).maxAgeDays);
     ListView1->fitColumns();
     ListView1->loadFromSettings();
     ListView1->tick(shownsources::numbers(m_settings));
@@ -440,11 +467,25 @@ void frmoption::okClick() {
     else if (motion != m_motionAtLoad)
         m_settings.write(keys::Motion, motion == Motion::Page ? "page" : "scroll");
     shownsources::store(m_settings, ListView1->tickedNumbers());
+    storeFilters();
     emit coloursSaved();
     // Lets the ticker repaint in its new colours for the moment before it ends.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     programrestart::startNewInstance();
     programend::now();
+}
+
+// A key is written only where the window's value differs from the file's
+// text: a file without these keys and a window left alone keep none of them.
+void frmoption::storeFilters() {
+    const auto store = [this](const SettingKey& key, const QString& text, bool whole) {
+        const std::string value = text.trimmed().toStdString();
+        if ((whole ? m_settings.readWhole(key) : m_settings.read(key)) != value)
+            m_settings.write(key, settings::quotedForReading(value));
+    };
+    store(keys::HideWords, m_hideWords->text(), true);
+    store(keys::OnlyWords, m_onlyWords->text(), true);
+    store(keys::MaxAgeDays, QString::number(m_maxAgeDays->value()), false);
 }
 
 void frmoption::addSourceClick() {

@@ -18,13 +18,15 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class Settings;
 class SourceList;
 class SpeedTrack;
 
 // The settings window: the strip's colours, the scroll speed, the stacking,
 // whether the strip keeps its rows, how it moves and on which screen, with a preview of the strip,
-// and the list of news sources. It reads the settings file at load; the speed buttons write at
+// the list of news sources and what the chain leaves out (words to hide or to keep, an age
+// limit). It reads the settings file at load; the speed buttons write at
 // once, sources are added to the file at once, everything else is written by "OK", which restarts
 // the program. The source list and the menu follow the file when another program changes it. It
 // also owns the ticker's pop-up menu.
@@ -79,6 +81,8 @@ private:
     void buildScreenChoice();
     // The screens there are, the primary one first, and `stored` chosen.
     void listScreens(const QString& stored);
+    void buildFilterFrame();
+    void storeFilters();
     void moveKnob(std::optional<float> left);
     void showBackground(std::int32_t value);
     void showHeadlineColour(std::int32_t value);
@@ -116,6 +120,9 @@ private:
     QLineEdit* Text1;
     QLineEdit* Text2;
     QLabel* Label8;
+    QLineEdit* m_hideWords = nullptr;
+    QLineEdit* m_onlyWords = nullptr;
+    QSpinBox* m_maxAgeDays = nullptr;
     QColorDialog* CD = nullptr;
     std::int32_t m_lastPicked = 0;
     PopupMenu* mnupop;

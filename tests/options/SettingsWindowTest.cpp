@@ -9,9 +9,11 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -218,6 +220,28 @@ TEST_F(SettingsWindow, OkWritesTheSwatchesTheStackingTheReservationThePauseAndTh
     EXPECT_EQ(steps, (std::vector<std::string>{"colours shown", "restart", "end"}));
 }
 
+TEST_F(SettingsWindow, ShowsAndStoresWhatTheChainLeavesOut) {
+    load("[Load]\r\nhide=\"\"new york\", sport\"\r\nmaxage=7\r\n");
+    auto* hide = control<QLineEdit>("HideWords");
+    auto* only = control<QLineEdit>("OnlyWords");
+    auto* maxAge = control<QSpinBox>("MaxAgeDays");
+    EXPECT_EQ(hide->text(), "\"new york\", sport");
+    EXPECT_EQ(only->text(), "");
+    EXPECT_EQ(maxAge->value(), 7);
+    // An empty field shows an example in grey.
+    EXPECT_FALSE(only->placeholderText().isEmpty());
+    EXPECT_FALSE(hide->placeholderText().isEmpty());
+    EXPECT_EQ(maxAge->specialValueText(), "no limit");
+
+    only->setText(" \"climate\" ");
+    maxAge->setValue(0);
+    click("Command3");
+    EXPECT_TRUE(folder.read("settings.dat").contains("\r\nonly=\"\"climate\"\"\r\n"));
+    EXPECT_EQ(stored("Load", "maxage"), "0");
+    EXPECT_EQ(stored("Load", "hide"), "\"new york\", sport");
+    EXPECT_EQ(folder.settings().readWhole(keys::OnlyWords), "\"climate\"");
+}
+
 TEST_F(SettingsWindow, ColourDialogPicksAndCancelLeavesTheSwatch) {
     load("[Settings]\r\n1=255\r\n2=0\r\n3=0\r\n");
     QColor offered;
@@ -307,8 +331,9 @@ TEST_F(SettingsWindow, LoadRepeatsTheTickersOwnStacking) {
 
 TEST_F(SettingsWindow, HasItsCaptionBorderAndDesignPlaces) {
     EXPECT_EQ(window.windowTitle(), " Settings");
-    // The design, 24 pixels taller for the row that keeps the strip's place.
-    EXPECT_EQ(window.size(), QSize(753, 457));
+    // The design, 24 pixels taller for the row that keeps the strip's place and
+    // 104 for the frame of what the chain leaves out.
+    EXPECT_EQ(window.size(), QSize(753, 561));
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowSystemMenuHint));
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));

@@ -53,4 +53,13 @@ TEST(Conversion, UnconvertibleStoredValuesReadAsTheDefault) {
     EXPECT_FALSE(folder.settings().readBoolean(keys::Topmost));
 }
 
+TEST(Conversion, QuotedTextsReadBackAsWritten) {
+    TempFolder folder;
+    for (const char* text :
+         {"\"a\", \"b\"", "'x'", "\"one\"", "\"open, and 'closed'", "plain", "\"", ""}) {
+        folder.settings().write("Load", "hide", settings::quotedForReading(text));
+        EXPECT_EQ(folder.settings().readWhole(keys::HideWords), text);
+    }
+}
+
 }  // namespace
