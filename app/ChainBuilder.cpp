@@ -1,5 +1,6 @@
 #include "app/ChainBuilder.h"
 
+#include "app/ChainMarks.h"
 #include "app/UpdatedAtCaption.h"
 #include "feed/FeedReading.h"
 
@@ -14,9 +15,14 @@ Chain build(std::span<const NewsFeed::Text> sources, std::int32_t colour,
         headlines::FeedHeadlines feed = headlines::readFeed(text.bytes, text.address);
         filter.apply(feed.items);
         chain.sourceIsFeed.push_back(feed.isFeed);
+        const int source = int(chain.sourceIsFeed.size()) - 1;
         labels.push_back({updatedAtCaption(text, feed), feed.channelLink, true, colour});
-        for (const headlines::Headline& item : feed.items)
+        labels.back().source = source;
+        const QString sourceName = chainmarks::sourceNameOf(feed, text.address);
+        for (const headlines::Headline& item : feed.items) {
             labels.push_back({item.caption, item.link, false, colour});
+            chainmarks::describe(labels.back(), item, source, sourceName);
+        }
     }
     chain.built.widths.reserve(labels.size());
     for (const HeadlineChain::Label& label : labels)

@@ -13,9 +13,11 @@
 #include "BuildSettings.h"
 #include "app/AutostartCommand.h"
 #include "app/ChainBuilder.h"
+#include "app/ChainMarks.h"
 #include "app/FeedTransfer.h"
 #include "app/HeadlineFilter.h"
 #include "app/OpmlCommand.h"
+#include "app/SeenStore.h"
 #include "feed/FeedFile.h"
 #include "net/Download.h"
 #include "options/LastResults.h"
@@ -36,7 +38,7 @@ constexpr int kWrongCommandLine = 2;
 constexpr int kNoDesktop = 1;
 
 constexpr const char* kUsage =
-    "Usage: Feedlark [--headlines [source] | --autostart on|off | --import-opml FILE | "
+    "Usage: Feedlark [--headlines [--new] [source] | --autostart on|off | --import-opml FILE | "
     "--export-opml FILE | --help | --version]";
 
 void printLine(FILE* stream, const QString& text) {
@@ -56,8 +58,11 @@ struct Options {
         QStringLiteral("Print the labels that the feed at [source] (a file, or an http, https "
                        "or ftp address) gives, one a line: caption, tab, link; without a "
                        "source, those the strip would show now from its cached feed, without "
-                       "downloading. Exits 0 for a feed, 1 for a source that is no feed, 2 when "
-                       "it cannot be read.")};
+                       "downloading, with a third column: new, read or empty. Exits 0 for a "
+                       "feed, 1 for a source that is no feed, 2 when it cannot be read.")};
+    QCommandLineOption onlyNew{
+        QStringLiteral("new"),
+        QStringLiteral("With --headlines and no source: print only the new headlines.")};
     QCommandLineOption autostart{
         QStringLiteral("autostart"),
         QStringLiteral("Start Feedlark with the desktop session (on) or no longer (off)."),
@@ -79,6 +84,7 @@ struct Options {
         // "-platform" is one unknown option, not eight.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOption(headlines);
+        parser.addOption(onlyNew);
         parser.addOption(autostart);
         parser.addOption(importOpml);
         parser.addOption(exportOpml);
@@ -87,6 +93,26 @@ struct Options {
                                      QStringLiteral("[source]"));
     }
 };
+
+// How the strip marks the headlines of its own sources.
+struct OwnMarks {
+    const ReadingState& state;
+    std::vector<QString> sourceAddresses;  // by source index, as the chain is built
+    bool onlyNew = false;
+    bool hideRead = false;
+};
+
+QString markText(chainmarks::Mark mark) {
+    switch (mark) {
+        case chainmarks::Mark::New:
+            return QStringLiteral("new");
+        case chainmarks::Mark::Read:
+            return QStringLiteral("read");
+        case chainmarks::Mark::None:
+            break;
+    }
+    return {};
+}
 
 // What readText() gives: the feed to show, if any, and the exit code so far.
 struct ReadText {
@@ -123,11 +149,22 @@ ReadText readText(const QString& path, const QString& name, const QUrl& address,
 // messages): its caption, a tab, and the address a click on it opens (empty
 // when it opens none). Gives the exit code of the worst.
 int printChain(std::span<const NewsFeed::Text> texts, const QStringList& names,
-               const headlinefilter::Rules& rules) {
+               const headlinefilter::Rules& rules, const OwnMarks* marks = nullptr) {
     const chainbuilder::Chain chain = chainbuilder::build(texts, 0, {}, rules);
     // Links resolved against an address with a password carry it along.
-    for (const HeadlineChain::Label& label : chain.built.labels)
-        printLine(stdout, label.caption + u'\t' + addresspassword::masked(label.link));
+    for (const HeadlineChain::Label& label : chain.built.labels) {
+        const QString line = label.caption + u'\t' + addresspassword::masked(label.link);
+        if (!marks) {
+            printLine(stdout, line);
+            continue;
+        }
+        const chainmarks::Mark mark =
+            chainmarks::markOf(label, marks->sourceAddresses, marks->state);
+        if ((marks->onlyNew && mark != chainmarks::Mark::New) ||
+            (marks->hideRead && mark == chainmarks::Mark::Read))
+            continue;
+        printLine(stdout, line + u'\t' + markText(mark));
+    }
     int exitCode = kFeed;
     for (std::size_t i = 0; i < chain.sourceIsFeed.size(); ++i) {
         // A copy that could not be read has said so already.
@@ -169,16 +206,19 @@ int printHeadlines(const QString& source) {
 
 // What the strip shows now: the cached feed of each source shown, with the
 // time it was downloaded and why its last download failed, under the
-// reader's rules as the strip applies them. Reads the program's files and
-// writes none. Exits with the worst of the sources' codes.
-int printOwnHeadlines() {
+// reader's rules as the strip applies them, and how the strip marks each
+// headline. Reads the program's files and writes none. Exits with the worst
+// of the sources' codes.
+int printOwnHeadlines(bool onlyNew) {
     const QString folder = programfolder::find();
     ProfileStore store(false);
     const Settings settings(store, (folder + QStringLiteral("/settings.dat")).toStdString());
     const lastresults::Results results = lastresults::read(lastresults::fileIn(folder));
+    const ReadingState state = SeenStore::read(folder + QStringLiteral("/seen.dat"));
     int exitCode = kFeed;
     std::vector<NewsFeed::Text> texts;
     QStringList names;
+    std::vector<QString> addresses;
     for (const shownsources::Source& source : shownsources::sources(settings)) {
         const QString feed = folder + u'/' + source.cacheName;
         ReadText read = readText(feed, feed, QUrl(source.address), QFileInfo(feed).lastModified(),
@@ -188,8 +228,11 @@ int printOwnHeadlines() {
             continue;
         texts.push_back(*std::move(read.text));
         names << feed;
+        addresses.push_back(source.address);
     }
-    return std::max(exitCode, printChain(texts, names, headlinefilter::rulesOf(settings)));
+    const OwnMarks marks{state, std::move(addresses), onlyNew,
+                         settings.readBoolean(keys::HideRead)};
+    return std::max(exitCode, printChain(texts, names, headlinefilter::rulesOf(settings), &marks));
 }
 
 }  // namespace
@@ -223,8 +266,13 @@ Request parse(const QStringList& arguments) {
         return {Request::Command::ImportOpml, parser.value(options.importOpml)};
     if (parser.isSet(options.exportOpml))
         return {Request::Command::ExportOpml, parser.value(options.exportOpml)};
+    if (parser.isSet(options.onlyNew) && (!headlines || !positional.isEmpty()))
+        return {Request::Command::Wrong,
+                QStringLiteral("--new goes with --headlines without a source.")};
     if (headlines)
-        return {Request::Command::Headlines, positional.value(0)};
+        return {parser.isSet(options.onlyNew) ? Request::Command::NewHeadlines
+                                              : Request::Command::Headlines,
+                positional.value(0)};
     return {};
 }
 
@@ -280,8 +328,11 @@ std::optional<int> runWithoutWindow(int argc, char* argv[]) {
             return importing ? opmlcommand::importFrom(settings, request.value)
                              : opmlcommand::exportTo(settings, request.value);
         }
+        case Request::Command::NewHeadlines:
+            return printOwnHeadlines(true);
         default:
-            return request.value.isEmpty() ? printOwnHeadlines() : printHeadlines(request.value);
+            return request.value.isEmpty() ? printOwnHeadlines(false)
+                                           : printHeadlines(request.value);
     }
 }
 

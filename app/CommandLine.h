@@ -18,6 +18,7 @@ struct Request {
         Help,
         Version,
         Headlines,
+        NewHeadlines,  // --headlines --new
         Autostart,
         ImportOpml,
         ExportOpml,

@@ -32,6 +32,43 @@ void HeadlineChain::placeChain(Built chain, float firstLeft) {
     for (std::size_t i = 0; i < m_extents.size(); ++i)
         m_extents[i].width = i < chain.widths.size() ? chain.widths[i] : 0.0f;
     scrolltick::placeChain(m_extents, firstLeft);
+    countMarked();
+}
+
+void HeadlineChain::countMarked() {
+    m_marked.clear();
+    for (std::size_t i = 0; i < m_labels.size(); ++i) {
+        if (m_labels[i].markedNew)
+            m_marked.push_back(i);
+    }
+}
+
+void HeadlineChain::noteMarkedLefts() {
+    m_markedLefts.resize(m_marked.size());
+    for (std::size_t k = 0; k < m_marked.size(); ++k)
+        m_markedLefts[k] = m_extents[m_marked[k]].left;
+}
+
+void HeadlineChain::unmarkCrossed() {
+    // A label goes round only at the left edge, having crossed the strip.
+    std::vector<int> crossedLabels;
+    for (std::size_t k = 0; k < m_marked.size();) {
+        const std::size_t i = m_marked[k];
+        if (m_extents[i].left <= m_markedLefts[k]) {
+            ++k;
+            continue;
+        }
+        m_labels[i].markedNew = false;
+        // Nothing stands behind it yet, so its narrowing moves no other label.
+        m_extents[i].width = std::max(0.0f, m_extents[i].width - m_markerWidth);
+        crossedLabels.push_back(int(i));
+        m_marked.erase(m_marked.begin() + std::ptrdiff_t(k));
+        m_markedLefts.erase(m_markedLefts.begin() + std::ptrdiff_t(k));
+    }
+    for (int i : crossedLabels) {
+        emit crossed(i);
+        emit recoloured(i);
+    }
 }
 
 HeadlineChain::Change HeadlineChain::offer(Built chain, float stripWidth) {
@@ -88,6 +125,7 @@ void HeadlineChain::takeOver(float stripWidth) {
         m_extents.push_back(label.extent);
     }
     m_departing = int(departing.size());
+    countMarked();
 }
 
 std::vector<float> HeadlineChain::departingLefts() const {
@@ -104,20 +142,26 @@ bool HeadlineChain::departed(std::span<const float> leftsBefore) const {
 
 HeadlineChain::Change HeadlineChain::ticks(int count, const std::function<double()>& readSpeed,
                                            float stripWidth) {
-    if (!m_offer && m_departing == 0) {
+    if (!m_offer && m_departing == 0 && m_marked.empty()) {
         scrolltick::ticks(std::span(m_extents), count, readSpeed);
         emit changed(Change::None);
         return Change::None;
     }
     // While a refreshed chain waits for label 0, or the old one runs out, the
     // ticks are taken one by one to catch the moment.
+    // So are they while labels are marked new, to see each go round.
     Change change = Change::None;
     for (int n = 0; n < count; ++n) {
+        noteMarkedLefts();
         const float labelZeroBefore = m_extents.empty() ? stripWidth : m_extents[0].left;
         std::vector<float> departingBefore = departingLefts();
         scrolltick::tick(std::span(m_extents), readSpeed);
+        if (!m_marked.empty())
+            unmarkCrossed();
         // Departed labels are dropped, not sent round.
         while (departed(departingBefore)) {
+            if (m_labels.back().markedNew)
+                std::erase(m_marked, m_labels.size() - 1);
             m_labels.pop_back();
             m_extents.pop_back();
             departingBefore.pop_back();
@@ -166,13 +210,16 @@ int HeadlineChain::labelAtPixel(int pixel) const {
 }
 
 std::vector<int> HeadlineChain::hover(int index, std::int32_t headlineColour,
-                                      std::int32_t linkColour) {
+                                      std::int32_t linkColour,
+                                      std::optional<std::int32_t> readColour) {
     std::vector<int> recolouredLabels;
     for (int i = 0; i < count(); ++i) {
         Label& label = m_labels[std::size_t(i)];
         if (label.bold)
             continue;
-        const std::int32_t colour = i == index ? linkColour : headlineColour;
+        const std::int32_t colour = i == index                 ? linkColour
+                                    : label.read && readColour ? *readColour
+                                                               : headlineColour;
         if (label.colour != colour) {
             label.colour = colour;
             recolouredLabels.push_back(i);
@@ -183,15 +230,36 @@ std::vector<int> HeadlineChain::hover(int index, std::int32_t headlineColour,
     return recolouredLabels;
 }
 
-std::vector<int> HeadlineChain::colourAll(std::int32_t colour) {
+std::vector<int> HeadlineChain::colourAll(std::int32_t colour,
+                                          std::optional<std::int32_t> readColour) {
     std::vector<int> recolouredLabels;
     for (int i = 0; i < count(); ++i) {
-        if (m_labels[std::size_t(i)].colour != colour) {
-            m_labels[std::size_t(i)].colour = colour;
+        Label& label = m_labels[std::size_t(i)];
+        const std::int32_t wanted = label.read && readColour ? *readColour : colour;
+        if (label.colour != wanted) {
+            label.colour = wanted;
             recolouredLabels.push_back(i);
         }
     }
     for (int i : recolouredLabels)
         emit recoloured(i);
     return recolouredLabels;
+}
+
+void HeadlineChain::markRead(int source, const QString& identity,
+                             std::optional<std::int32_t> colour) {
+    if (identity.isEmpty())
+        return;
+    std::vector<int> changedLabels;
+    for (int i = 0; i < count(); ++i) {
+        Label& label = m_labels[std::size_t(i)];
+        if (label.source != source || label.identity != identity)
+            continue;
+        label.read = true;
+        if (colour)
+            label.colour = *colour;
+        changedLabels.push_back(i);
+    }
+    for (int i : changedLabels)
+        emit recoloured(i);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -35,6 +36,14 @@ public:
         QString link;             // what a click opens; empty when it opens nothing
         bool bold = false;        // a source's "Updated at" label, which hovering leaves as it is
         std::int32_t colour = 0;  // as the settings store colours
+        // What the reading marks and the summary on hover need of a headline.
+        int source = -1;         // the index of its source among those shown
+        QString identity{};      // the item's, as the reading state names it; empty for none
+        bool markedNew = false;  // new, until it has crossed the strip
+        bool read = false;       // its link was opened
+        QString sourceName{};
+        QString description{};  // plain text, cut at a word
+        QDateTime published{};  // invalid when unknown
     };
     // A chain as built from a feed: its labels and their widths in twips.
     struct Built {
@@ -53,6 +62,10 @@ public:
     const Label& label(int index) const { return m_labels[std::size_t(index)]; }
     scrolltick::LabelExtent extent(int index) const { return m_extents[std::size_t(index)]; }
     std::span<const scrolltick::LabelExtent> extents() const { return m_extents; }
+
+    // The width in twips that the mark of a new label adds to it.
+    void setMarkerWidth(float width) { m_markerWidth = width; }
+    float markerWidth() const { return m_markerWidth; }
 
     // Moves label `index` to `left`.
     void setLeft(int index, float left);
@@ -89,17 +102,29 @@ public:
     // The pointer is over label `index`: every headline shows `headlineColour`,
     // the one under the pointer `linkColour`; the "Updated at" labels keep theirs.
     // Gives the labels whose colour changed.
-    std::vector<int> hover(int index, std::int32_t headlineColour, std::int32_t linkColour);
-    // Every label in `colour`; gives the labels whose colour changed.
-    std::vector<int> colourAll(std::int32_t colour);
+    // Read headlines not under the pointer show `readColour` when given.
+    std::vector<int> hover(int index, std::int32_t headlineColour, std::int32_t linkColour,
+                           std::optional<std::int32_t> readColour = std::nullopt);
+    // Every label in `colour`, read headlines in `readColour` when given;
+    // gives the labels whose colour changed.
+    std::vector<int> colourAll(std::int32_t colour,
+                               std::optional<std::int32_t> readColour = std::nullopt);
+    // Every headline of item `identity` of source `source` is read from now
+    // on, and shows `colour` when given; the marks of new go.
+    void markRead(int source, const QString& identity, std::optional<std::int32_t> colour);
+    // The number of labels marked new.
+    int markedNewCount() const { return int(m_marked.size()); }
 
 signals:
     // The labels moved; with Change::Dropped labels at the chain's end went
     // too, the others standing as they were; with Change::Replaced the
     // chain's labels came and went.
     void changed(HeadlineChain::Change change);
-    // Label `index` took another colour.
+    // Label `index` took another colour, or another mark.
     void recoloured(int index);
+    // Label `index`, marked new, crossed the strip and left it at the left
+    // edge: it is marked no longer, and is as much narrower as its mark was.
+    void crossed(int index);
 
 private:
     void placeChain(Built chain, float firstLeft);
@@ -108,10 +133,20 @@ private:
     bool showsHeadlines(float stripWidth) const;
     bool departed(std::span<const float> leftsBefore) const;
     std::vector<float> departingLefts() const;
+    // Unmarks the marked labels that went round in the tick since
+    // noteMarkedLefts().
+    void noteMarkedLefts();
+    void unmarkCrossed();
+    void countMarked();
 
     std::vector<Label> m_labels;
     std::vector<scrolltick::LabelExtent> m_extents;
-    int m_departing = 0;  // labels of the previous chain still running out at the end
+    int m_departing = 0;
+    // The labels marked new, which the ticks watch, and where they stood
+    // before the tick at hand.
+    std::vector<std::size_t> m_marked;
+    std::vector<float> m_markedLefts;
+    float m_markerWidth = 0;  // labels of the previous chain still running out at the end
     std::optional<Built> m_offer;
 };
 

@@ -13,9 +13,25 @@ void StripPointer::follow(const Target& target) {
         emit labelsEntered();
     if (target.part == Target::Part::Labels && target.label >= 0)
         emit labelHovered(target.label);
+    const int pointed = target.part == Target::Part::Labels ? target.label : -1;
+    if (std::exchange(m_pointedLabel, pointed) != pointed)
+        emit pointedLabelChanged(pointed);
+}
+
+void StripPointer::pointAt(QPointF position) {
+    m_position = position;
+    follow(m_hitTest(position));
+}
+
+int StripPointer::labelUnderPointer() const {
+    if (!m_position)
+        return -1;
+    const Target target = m_hitTest(*m_position);
+    return target.part == Target::Part::Labels ? target.label : -1;
 }
 
 void StripPointer::pointerEntered(QPointF position) {
+    m_position = position;
     const Target target = m_hitTest(position);
     // Told of an entry, the labels hear of it even when the pointer was
     // thought over them already, as a window can be shown under it.
@@ -25,10 +41,11 @@ void StripPointer::pointerEntered(QPointF position) {
 }
 
 void StripPointer::pointerMoved(QPointF position) {
-    follow(m_hitTest(position));
+    pointAt(position);
 }
 
 void StripPointer::pointerLeft() {
+    m_position.reset();
     follow({});
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <functional>
+#include <optional>
 
 #include "app/StripInput.h"
 
@@ -31,6 +32,9 @@ public:
     void wheelTurned(QPointF position, QPoint angleDelta, Qt::KeyboardModifiers modifiers) override;
 
     bool isOverLabels() const { return m_under == Target::Part::Labels; }
+    // The label under the pointer where it stands now, the labels having
+    // moved since it last did; -1 for none.
+    int labelUnderPointer() const;
     Target::Part partUnderPointer() const { return m_under; }
 
 signals:
@@ -43,13 +47,19 @@ signals:
     // The pointer came onto the labels' part of the strip, or left it.
     void labelsEntered();
     void labelsLeft();
+    // The label under the pointer is now `index`: another label, or none (-1)
+    // as the pointer goes between labels or off them.
+    void pointedLabelChanged(int index);
     // The wheel turned over label `index` (-1 when over none), with `modifiers` held.
     void wheeled(int index, QPoint angleDelta, Qt::KeyboardModifiers modifiers);
 
 private:
     void follow(const Target& target);
+    void pointAt(QPointF position);
 
     HitTest m_hitTest;
     Target::Part m_under = Target::Part::None;
     Target m_pressed;  // where the left button went down; Part::None when it is up
+    int m_pointedLabel = -1;
+    std::optional<QPointF> m_position;  // of the pointer while on the ticker
 };

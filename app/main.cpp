@@ -11,6 +11,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/ProfileStore.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TerminationSignal.h"
 #include "settings/Settings.h"
 #include "update/gui/StartUpdateCheck.h"
 
@@ -52,6 +53,7 @@ int main(int argc, char* argv[]) {
     const std::unique_ptr<MakeSure> updateCheck = checkForUpdateAtStart(settings, folder);
     stripaccessible::install();
     frmmain window(settings, folder);
+    terminationsignal::onTerminate(&window, [&window] { window.saveReadingState(); });
     window.load();
     if (!window.drawnOnLayer())
         window.show();

@@ -4,11 +4,13 @@ at the default speed (or the one given): its CPU share over 10 seconds (and
 the X server's, which does the drawing it asks for), how often its threads
 wake up, the time from its start until its window shows, and its peak memory.
 
-    bench/measure-running.py PATH/TO/Feedlark [seconds] [speed] [KEY=VALUE,...]
+    bench/measure-running.py [--marks] PATH/TO/Feedlark [seconds] [speed] [KEY=VALUE,...]
     bench/measure-running.py --control PATH/TO/bench_wake_control [seconds]
 
 The last argument adds keys to [Load]: "paused=True" for a paused strip,
-"motion=page,pageseconds=6" for the motion a page at a time.
+"motion=page,pageseconds=6" for the motion a page at a time. With --marks
+every headline is new to the strip (its source was downloaded before, without
+them), so each carries its mark for the whole measurement.
 
 With --control it measures, in the same way, a program that only wakes up
 every 30 ms as the ticker does at the default speed and sends the X server one
@@ -19,9 +21,10 @@ import os
 import shutil
 import sys
 import time
+import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from desktop import Desktop, program_folder, rss  # noqa: E402
+from desktop import CLOSED_LOCAL_FEED, Desktop, program_folder, rss  # noqa: E402
 
 
 def cpu_seconds(pid):
@@ -77,6 +80,9 @@ def main():
     control = len(sys.argv) > 1 and sys.argv[1] == "--control"
     if control:
         del sys.argv[1]
+    marks = len(sys.argv) > 1 and sys.argv[1] == "--marks"
+    if marks:
+        del sys.argv[1]
     os.environ["FEEDLARK_BINARY"] = os.path.abspath(sys.argv[1])
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
     headlines = [(f"Headline {n}: a story of ordinary length about the news of the day", f"https://example.com/{n}")
@@ -85,6 +91,9 @@ def main():
     load = sys.argv[4].split(",") if len(sys.argv) > 4 else []
     settings = f"[Settings]\nspeed={speed}\n" + "".join(f"{line}\n" for line in ["[Load]", *load] if load)
     executable = program_folder(rss("Two hundred headlines", headlines), settings)
+    if marks:
+        with open(os.path.join(os.path.dirname(executable), "seen.dat"), "w") as seen:
+            seen.write(f"feedlark-seen 1\nS {urllib.parse.quote(CLOSED_LOCAL_FEED, safe='')}\n")
     try:
         with Desktop() as desktop:
             launched = time.monotonic()
@@ -111,7 +120,8 @@ def main():
             program.wait(10)
     finally:
         shutil.rmtree(os.path.dirname(executable), ignore_errors=True)
-    print(f"{'control' if control else f'speed {speed}'}{''.join(' ' + line for line in load)}, window shown {shown * 1000:.0f} ms after the start")
+    print(f"{'control' if control else f'speed {speed}'}{''.join(' ' + line for line in load)}"
+          f"{', every headline marked new' if marks else ''}, window shown {shown * 1000:.0f} ms after the start")
     print(f"ticker CPU: {program_share:.2f} % of one core over {elapsed:.1f} s")
     print(f"ticker CPU sampled at the tick, as top shows it: {sampled_share:.2f} %")
     print(f"ticker wake-ups, all threads: {wakes_per_second:.1f} per second "

@@ -36,6 +36,8 @@ namespace captiontext {
 inline constexpr qsizetype kMaxCaptionLength = 254;
 // About as long as a headline: the stand-in for a missing title.
 inline constexpr qsizetype kSummaryLength = 120;
+// The start of an item's description that the summary on hover shows.
+inline constexpr qsizetype kDescriptionLength = 300;
 
 // The first `maxLength` characters, never ending in half a surrogate pair.
 QString cut(const QString& text, qsizetype maxLength = kMaxCaptionLength);

@@ -1,6 +1,7 @@
 #include "feed/FeedReading.h"
 
 #include <libxml/parser.h>
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -83,6 +84,7 @@ struct FinishedItem {
     std::optional<PendingLink> link;
     QString guid;
     QDateTime published;
+    QString description;
 };
 
 class Reader {
@@ -308,8 +310,9 @@ void Reader::enterField(Frame& frame, Role container, Vocabulary vocabulary,
             kind = *given;
             break;
         }
-        // Another title or a stand-in is needed only where the title is
-        // missing or empty, and the first of each kind counts.
+        // Another title is needed only where the title is missing or empty,
+        // and the first of each kind counts. A stand-in is also the item's
+        // description: with a title, the first one given is enough.
         case Role::OtherTitle:
         case Role::StandIn: {
             if (inChannel && frame.role == Role::OtherTitle) {
@@ -318,7 +321,10 @@ void Reader::enterField(Frame& frame, Role container, Vocabulary vocabulary,
                 kind = TextKind::Html;
                 break;
             }
-            if (!inItem || (m_item->title && !m_item->title->isEmpty()))
+            const bool titled = inItem && m_item->title && !m_item->title->isEmpty();
+            if (!inItem || (titled && frame.role == Role::OtherTitle) ||
+                (titled && std::any_of(m_item->standIns.begin(), m_item->standIns.end(),
+                                       [](const auto& standIn) { return standIn.has_value(); })))
                 return;
             const std::optional<Field>& raw = frame.role == Role::OtherTitle
                                                   ? m_item->otherTitles[std::size_t(frame.slot)]
@@ -494,7 +500,14 @@ void Reader::finishItem() {
     m_items.push_back(FinishedItem{
         captiontext::cut(caption), firstGiven({&item.link, &item.atomLink.link, &item.guid}),
         item.guidText ? QString::fromUtf8(QByteArrayView(*item.guidText).trimmed()) : QString(),
-        std::move(published)});
+        std::move(published), QString()});
+    for (const std::optional<Field>& standIn : item.standIns) {
+        if (standIn) {
+            m_items.back().description =
+                captiontext::summary(textOf(*standIn), captiontext::kDescriptionLength);
+            break;
+        }
+    }
     m_item.reset();
 }
 
@@ -566,6 +579,7 @@ std::optional<FeedHeadlines> Reader::read(QByteArrayView markup) {
     result.items.reserve(m_items.size());
     for (FinishedItem& item : m_items) {
         Headline headline;
+        headline.description = std::move(item.description);
         headline.caption = std::move(item.caption);
         headline.link = resolved(item.link, result.channelLink);
         headline.guid = std::move(item.guid);

@@ -11,6 +11,9 @@
 namespace headlines {
 
 struct Headline {
+    // The start of the item's description (or content) as plain text, cut at
+    // a word; empty when it has none.
+    QString description;
     QString caption;
     QString link;         // decoded and trimmed; empty when the item has none
     QString guid;         // the item's RSS guid or Atom id, trimmed; empty when it has none

@@ -10,6 +10,11 @@ std::function<void()>& replacement() {
     return function;
 }
 
+std::function<void()>& lastWrite() {
+    static std::function<void()> function;
+    return function;
+}
+
 }  // namespace
 
 void now() {
@@ -17,7 +22,13 @@ void now() {
         replacement()();
         return;
     }
+    if (lastWrite())
+        lastWrite()();
     std::_Exit(0);
+}
+
+void beforeEnd(std::function<void()> write) {
+    lastWrite() = std::move(write);
 }
 
 ScopedReplacement::ScopedReplacement(std::function<void()> function) {

@@ -60,6 +60,12 @@ inline constexpr SettingKey MaxAgeDays{"Load", "maxage", "0"};
 inline constexpr SettingKey HideWords{"Load", "hide", ""};
 inline constexpr SettingKey OnlyWords{"Load", "only", ""};
 
+// Reading marks: new headlines carry a mark until they have crossed the strip,
+// read ones show a paler colour, or are left out.
+inline constexpr SettingKey MarkNew{"Load", "marknew", "True"};
+inline constexpr SettingKey MarkRead{"Load", "markread", "True"};
+inline constexpr SettingKey HideRead{"Load", "hideread", "False"};
+
 // News sources.
 inline constexpr SettingKey SourceCount{"Feed", "num", "1"};
 inline constexpr std::string_view kSourceSection = "Feed";

@@ -118,6 +118,11 @@ void HeadlineStrip::setBackground(const QColor& colour) {
     repaintAll();
 }
 
+void HeadlineStrip::setMarkerColour(const QColor& colour) {
+    m_pictures.setMarkerColour(colour);
+    repaintAll();
+}
+
 void HeadlineStrip::repaintAll() {
     m_repaintAllPending = true;
     update();

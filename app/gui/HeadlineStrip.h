@@ -26,6 +26,7 @@ public:
     const HeadlineChain& chain() const { return m_chain; }
 
     void setBackground(const QColor& colour);
+    void setMarkerColour(const QColor& colour);
 
     // The width in twips of a label showing `caption`, fitted to its text.
     float measure(const QString& caption, bool bold);

@@ -1,5 +1,6 @@
 #include "app/gui/LabelPictures.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include "platform/ColourValue.h"
@@ -7,6 +8,8 @@
 LabelPictures::LabelPictures(const HeadlineChain& chain, const QFont& font, const QFont& boldFont,
                              QObject* parent)
     : QObject(parent), m_chain(chain), m_font(font), m_boldFont(boldFont) {
+    const QFontMetricsF metrics(font);
+    m_markerCentre = metrics.ascent() - metrics.xHeight() / 2;
     connect(&chain, &HeadlineChain::changed, this, &LabelPictures::followChain);
     connect(&chain, &HeadlineChain::recoloured, this, &LabelPictures::forgetPicture);
 }
@@ -32,6 +35,15 @@ void LabelPictures::forgetPicture(int index) {
 
 void LabelPictures::setBackground(const QColor& colour) {
     m_background = colour;
+    forgetPictures();
+}
+
+void LabelPictures::setMarkerColour(const QColor& colour) {
+    m_markerColour = colour;
+    forgetPictures();
+}
+
+void LabelPictures::forgetPictures() {
     for (Entry& entry : m_entries)
         entry.image = QImage();
 }
@@ -51,9 +63,20 @@ void LabelPictures::drawLabel(QPainter& painter, int index, int left) {
         text.setPerformanceHint(QStaticText::AggressiveCaching);
         text.prepare(QTransform(), font(label.bold));
     }
+    int textLeft = left;
+    if (label.markedNew) {
+        constexpr qreal kDiameter = 6;
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_markerColour);
+        painter.drawEllipse(QRectF(left + 1, m_markerCentre - kDiameter / 2, kDiameter, kDiameter));
+        painter.restore();
+        textLeft += kMarkerWidth;
+    }
     painter.setFont(font(label.bold));
     painter.setPen(colourvalue::toColor(label.colour));
-    painter.drawStaticText(left, 0, text);
+    painter.drawStaticText(textLeft, 0, text);
 }
 
 QImage LabelPictures::paint(std::span<const StripCanvas::Placed> labels, int left, QSize size,
@@ -70,9 +93,13 @@ QImage LabelPictures::paint(std::span<const StripCanvas::Placed> labels, int lef
 LabelPictures::Picture LabelPictures::picture(const StripCanvas::Placed& label, QSize size,
                                               qreal ratio) {
     Entry& kept = entry(label.index);
-    if (kept.image.size() != size || kept.image.devicePixelRatio() != ratio) {
+    const HeadlineChain::Label& shown = m_chain.label(label.index);
+    if (kept.image.size() != size || kept.image.devicePixelRatio() != ratio ||
+        kept.imageColour != shown.colour || kept.imageMarked != shown.markedNew) {
         kept.image = paint(std::span(&label, 1), label.left, size, ratio);
         kept.serial = ++m_lastSerial;
+        kept.imageColour = shown.colour;
+        kept.imageMarked = shown.markedNew;
     }
     return {kept.image, kept.serial};
 }

@@ -27,6 +27,12 @@ public:
     const QFont& font(bool bold) const { return bold ? m_boldFont : m_font; }
     const QColor& background() const { return m_background; }
     void setBackground(const QColor& colour);
+    // The colour of the mark before a new headline.
+    void setMarkerColour(const QColor& colour);
+
+    // The pixels that the mark of a new headline takes before its caption:
+    // a dot, so that the mark does not rest on colour alone, and a space.
+    static constexpr int kMarkerWidth = 10;
 
     // Paints label `index` with its left edge at `left`.
     void drawLabel(QPainter& painter, int index, int left);
@@ -51,15 +57,21 @@ private:
         QStaticText text;
         QImage image;
         quint64 serial = 0;
+        // What the image shows of the label besides its text.
+        std::int32_t imageColour = 0;
+        bool imageMarked = false;
     };
     void followChain(HeadlineChain::Change change);
     void forgetPicture(int index);
+    void forgetPictures();
     Entry& entry(int index);
 
     const HeadlineChain& m_chain;
     QFont m_font;
     QFont m_boldFont;
     QColor m_background = Qt::black;
+    QColor m_markerColour = Qt::red;
+    qreal m_markerCentre = 0;      // the dot's centre, from the top: halfway up a small letter
     std::vector<Entry> m_entries;  // by label index
     quint64 m_lastSerial = 0;
     std::vector<bool> m_inView;  // kept to spare an allocation per frame

@@ -13,6 +13,7 @@
 #include "app/gui/HeadlineStrip.h"
 #include "app/gui/LayerStrip.h"
 #include "app/gui/StripButton.h"
+#include "app/gui/SummaryWindow.h"
 #include "feed/FeedFile.h"
 #include "options/NewsSources.h"
 #include "options/gui/PopupMenu.h"
@@ -36,6 +37,7 @@ QColor storedColour(const Settings& settings, const SettingKey& key) {
 frmmain::frmmain(const Settings& settings, const QString& programFolder, QWidget* parent)
     : QWidget(parent),
       m_settings(settings),
+      m_seen(programFolder + QStringLiteral("/seen.dat")),
       m_news(settings, programFolder),
       Picture1(new HeadlineStrip(m_chain, this)),
       btnOption(new StripButton(buttonicons::optionsIcon(), QStringLiteral("Options"),
@@ -49,6 +51,11 @@ frmmain::frmmain(const Settings& settings, const QString& programFolder, QWidget
     setAutoFillBackground(true);
     setMouseTracking(true);
     Picture1->setInput(&m_pointer);
+    m_chain.setMarkerWidth(twips::fromPixels(LabelPictures::kMarkerWidth));
+    connect(&m_chain, &HeadlineChain::crossed, this, &frmmain::labelCrossed);
+    // The reading state is the one thing kept when the program ends at once
+    // (the exit button, a restart, an update): it is small and written whole.
+    programend::beforeEnd([this] { m_seen.saveNow(); });
 
     // The design label, until the headlines are built.
     m_chain.replace({{{QStringLiteral("News"), {}, false, 0}}, {Picture1->measure("News", false)}},
@@ -68,6 +75,48 @@ frmmain::frmmain(const Settings& settings, const QString& programFolder, QWidget
     connect(&m_pointer, &StripPointer::labelsLeft, &m_scroller,
             [this] { m_scroller.followPointer(false); });
     connect(&m_pointer, &StripPointer::wheeled, this, &frmmain::wheelOverStrip);
+
+    connect(&m_pointer, &StripPointer::pointedLabelChanged, this,
+            [this](int index) { m_rest.pointedAt(headlineAt(index)); });
+    // The chain moves under a pointer that stands still, too.
+    connect(&m_chain, &HeadlineChain::changed, this, [this](HeadlineChain::Change change) {
+        if (change == HeadlineChain::Change::Replaced)
+            m_rest.pointedAt(-1);
+        if (m_pointer.isOverLabels())
+            m_rest.pointedAt(headlineAt(m_pointer.labelUnderPointer()));
+    });
+    connect(&m_rest, &HoverRest::rested, this, &frmmain::showSummary);
+    connect(&m_rest, &HoverRest::left, this, &frmmain::hideSummary);
+}
+
+int frmmain::headlineAt(int label) const {
+    return label >= 0 && label < m_chain.count() && !m_chain.label(label).bold ? label : -1;
+}
+
+QPoint frmmain::stripTopLeft() const {
+    if (!m_layer)
+        return Picture1->mapToGlobal(QPoint(0, 0));
+    // The layer lies along the bottom edge of its output.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return {screen.left(), screen.top() + screen.height() - height()};
+}
+
+void frmmain::showSummary(int index) {
+    if (index < 0 || index >= m_chain.count())
+        return;
+    if (!m_summary)
+        m_summary = std::make_unique<SummaryWindow>();
+    const QPoint strip = stripTopLeft();
+    const int labelLeft = std::max(0, twips::toPixelsFloor(m_chain.extent(index).left));
+    QScreen* screen = QGuiApplication::screenAt(strip);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    m_summary->showFor(m_chain.label(index), strip.x() + labelLeft, strip.y(), screen->geometry());
+}
+
+void frmmain::hideSummary() {
+    if (m_summary)
+        m_summary->hide();
 }
 
 void frmmain::load() {
@@ -100,6 +149,7 @@ void frmmain::load() {
 }
 
 frmmain::~frmmain() {
+    programend::beforeEnd({});
     // The strip, a child, outlives the members it tells of the pointer.
     Picture1->setInput(nullptr);
 }
@@ -107,6 +157,7 @@ frmmain::~frmmain() {
 void frmmain::applyColours() {
     const QColor strip = storedColour(m_settings, keys::StripColour);
     Picture1->setBackground(strip);
+    Picture1->setMarkerColour(storedColour(m_settings, keys::LinkColour));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, strip);
     setPalette(palette);
@@ -189,13 +240,48 @@ HeadlineChain::Built frmmain::builtChain() {
     std::vector<NewsFeed::Text> texts;
     for (const NewsFeed::Source& source : m_news.sources())
         texts.push_back(source.text);
-    return chainbuilder::build(
-               texts, m_settings.readColour(keys::HeadlineColour),
-               [this](const QString& caption, bool bold) {
-                   return Picture1->measure(caption, bold);
-               },
-               headlinefilter::rulesOf(m_settings))
-        .built;
+    HeadlineChain::Built chain =
+        chainbuilder::build(
+            texts, m_settings.readColour(keys::HeadlineColour),
+            [this](const QString& caption, bool bold) { return Picture1->measure(caption, bold); },
+            headlinefilter::rulesOf(m_settings))
+            .built;
+    std::vector<QString> addresses;
+    for (const NewsFeed::Source& source : m_news.sources())
+        addresses.push_back(source.address);
+    chainmarks::apply(chain, addresses, m_seen.state(), markOptions());
+    m_seen.changed();
+    return chain;
+}
+
+chainmarks::Options frmmain::markOptions() const {
+    chainmarks::Options options;
+    options.markNew = m_settings.readBoolean(keys::MarkNew);
+    options.markRead = m_settings.readBoolean(keys::MarkRead);
+    options.hideRead = m_settings.readBoolean(keys::HideRead);
+    options.readColour = readColour().value_or(m_settings.readColour(keys::HeadlineColour));
+    options.markerWidth = m_chain.markerWidth();
+    return options;
+}
+
+std::optional<std::int32_t> frmmain::readColour() const {
+    if (!m_settings.readBoolean(keys::MarkRead))
+        return std::nullopt;
+    return chainmarks::halfway(m_settings.readColour(keys::HeadlineColour),
+                               m_settings.readColour(keys::StripColour));
+}
+
+QString frmmain::sourceAddress(int source) const {
+    const std::vector<NewsFeed::Source>& sources = m_news.sources();
+    return source >= 0 && std::size_t(source) < sources.size()
+               ? sources[std::size_t(source)].address
+               : QString();
+}
+
+void frmmain::labelCrossed(int index) {
+    const HeadlineChain::Label& label = m_chain.label(index);
+    m_seen.state().markSeen(sourceAddress(label.source), label.identity);
+    m_seen.changed();
 }
 
 void frmmain::LoadNews() {
@@ -290,13 +376,14 @@ void frmmain::wheelOverStrip(int, QPoint angleDelta, Qt::KeyboardModifiers modif
 
 void frmmain::headlineMouseMove(int index) {
     m_chain.hover(index, m_settings.readColour(keys::HeadlineColour),
-                  m_settings.readColour(keys::LinkColour));
+                  m_settings.readColour(keys::LinkColour), readColour());
 }
 
 void frmmain::headlineClick(int index) {
     if (index < 0 || index >= m_chain.count())
         return;
-    const QString link = m_chain.label(index).link;
+    const HeadlineChain::Label label = m_chain.label(index);
+    const QString link = label.link;
     // On the layer the click is the compositor's: a token made from it lets
     // the browser come forward instead of only flashing a notice.
     if (m_layer && !link.isEmpty())
@@ -304,6 +391,13 @@ void frmmain::headlineClick(int index) {
             [link](const QString& token) { linkopener::open(link, token); });
     else
         linkopener::open(link);
+    if (label.bold || label.identity.isEmpty() || link.isEmpty())
+        return;
+    m_seen.state().markRead(sourceAddress(label.source), label.identity);
+    m_seen.changed();
+    // Under the pointer it keeps the link colour; the read colour shows once
+    // the pointer moves on.
+    m_chain.markRead(label.source, label.identity, std::nullopt);
 }
 
 void frmmain::optionClick() {
@@ -317,7 +411,7 @@ void frmmain::exitClick() {
 
 void frmmain::showStoredColours() {
     applyColours();
-    m_chain.colourAll(m_settings.readColour(keys::HeadlineColour));
+    m_chain.colourAll(m_settings.readColour(keys::HeadlineColour), readColour());
 }
 
 frmoption& frmmain::settingsWindow() {

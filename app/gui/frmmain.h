@@ -6,15 +6,19 @@
 #include <memory>
 #include <optional>
 
+#include "app/ChainMarks.h"
 #include "app/HeadlineChain.h"
+#include "app/HoverRest.h"
 #include "app/NewsFeed.h"
 #include "app/Scroller.h"
+#include "app/SeenStore.h"
 #include "app/StripPointer.h"
 #include "app/WheelNotches.h"
 
 class HeadlineStrip;
 class LayerStrip;
 class StripButton;
+class SummaryWindow;
 class QScreen;
 class Settings;
 class frmoption;
@@ -76,6 +80,9 @@ public:
     frmoption& settingsWindow();
     // Shows the colours stored in the settings file on the strip and its labels.
     void showStoredColours();
+    // Writes the reading state now, as the program ends.
+    void saveReadingState() { m_seen.saveNow(); }
+    const ReadingState& readingState() const { return m_seen.state(); }
 
 signals:
     void optionsRequested(QPoint anchor);
@@ -104,8 +111,21 @@ private:
     HeadlineChain::Built builtChain();
     StripPointer::Target targetAt(QPointF position) const;
     float stripWidthTwips() const;
+    chainmarks::Options markOptions() const;
+    // The colour of read headlines, when they show one.
+    std::optional<std::int32_t> readColour() const;
+    QString sourceAddress(int source) const;
+    void labelCrossed(int index);
+    // The summary of the headline the pointer rests on.
+    void showSummary(int index);
+    void hideSummary();
+    // The headline under the pointer, -1 for none or for a source's label.
+    int headlineAt(int label) const;
+    // The strip's top left corner on the screen, in global pixels.
+    QPoint stripTopLeft() const;
 
     const Settings& m_settings;
+    SeenStore m_seen;
     HeadlineChain m_chain;
     NewsFeed m_news;
     HeadlineStrip* Picture1;
@@ -116,4 +136,6 @@ private:
     StripPointer m_pointer;
     WheelNotches m_wheelNotches;
     std::unique_ptr<frmoption> m_settingsWindow;
+    HoverRest m_rest;
+    std::unique_ptr<SummaryWindow> m_summary;  // made when first shown
 };

@@ -117,6 +117,7 @@ frmoption::frmoption(const Settings& settings, QWidget* ticker)
             &QPushButton::clicked, this, &frmoption::importOpmlClick);
     connect(button(this, "ExportOpml", QStringLiteral("Export OPML..."), 9960, 4080, 1215, 255),
             &QPushButton::clicked, this, &frmoption::exportOpmlClick);
+    buildReadingMarks();
     connect(button(this, "Command5", QStringLiteral("Set to Defaults"), 9960, 6120, 1215, 255),
             &QPushButton::clicked, this, &frmoption::defaultsClick);
     connect(button(this, "Command3", QStringLiteral("OK"), 9960, 6480, 1215, 255),
@@ -165,6 +166,24 @@ void frmoption::buildColourRows(QWidget* frame) {
     Check1->setChecked(true);
     Check2 = placed(new QCheckBox(QStringLiteral("Pause the strip under the pointer"), frame),
                     "Check2", 6000, 2880, 3495, 255);
+}
+
+void frmoption::buildReadingMarks() {
+    CheckMarkNew = placed(new QCheckBox(QStringLiteral("Mark new"), this), "CheckMarkNew", 9960,
+                          4560, 1215, 255);
+    CheckMarkNew->setToolTip(
+        QStringLiteral("A dot before headlines that came in since the "
+                       "last download, until they have crossed the strip"));
+    CheckMarkRead = placed(new QCheckBox(QStringLiteral("Dim read"), this), "CheckMarkRead", 9960,
+                           4860, 1215, 255);
+    CheckMarkRead->setToolTip(
+        QStringLiteral("Headlines whose link was opened show a paler colour"));
+    CheckHideRead = placed(new QCheckBox(QStringLiteral("Hide read"), this), "CheckHideRead", 9960,
+                           5160, 1215, 255);
+    CheckHideRead->setToolTip(
+        QStringLiteral("Headlines whose link was opened are left out of the strip"));
+    CheckMarkNew->setChecked(true);
+    CheckMarkRead->setChecked(true);
 }
 
 void frmoption::buildPreview(QWidget* frame) {
@@ -268,6 +287,9 @@ void frmoption::load() {
     Option1[m_settings.read(keys::OptionsTopmostChoice) == "True" ? 0 : 1]->setChecked(true);
     Check1->setChecked(m_settings.readBoolean(keys::ReserveRows));
     Check2->setChecked(m_settings.readBoolean(keys::PauseUnderPointer));
+    CheckMarkNew->setChecked(m_settings.readBoolean(keys::MarkNew));
+    CheckMarkRead->setChecked(m_settings.readBoolean(keys::MarkRead));
+    CheckHideRead->setChecked(m_settings.readBoolean(keys::HideRead));
     m_motionAtLoad =
         motionchoice::fromSetting(m_settings.read(keys::Motion), reducedmotion::wanted);
     Option2[m_motionAtLoad == Motion::Page ? 1 : 0]->setChecked(true);
@@ -411,6 +433,9 @@ void frmoption::defaultsClick() {
     Option1[0]->setChecked(true);
     Check1->setChecked(true);
     Check2->setChecked(false);
+    CheckMarkNew->setChecked(true);
+    CheckMarkRead->setChecked(true);
+    CheckHideRead->setChecked(false);
     // The default motion is the desktop's wish, and follows it from then on.
     Option2[reducedmotion::wanted() ? 1 : 0]->setChecked(true);
     m_motionFollowsDesktop = true;
@@ -429,6 +454,9 @@ void frmoption::okClick() {
     m_settings.write(keys::OptionsTopmostChoice, Option1[0]->isChecked() ? "True" : "False");
     m_settings.write(keys::ReserveRows, Check1->isChecked() ? "True" : "False");
     m_settings.write(keys::PauseUnderPointer, Check2->isChecked() ? "True" : "False");
+    m_settings.write(keys::MarkNew, CheckMarkNew->isChecked() ? "True" : "False");
+    m_settings.write(keys::MarkRead, CheckMarkRead->isChecked() ? "True" : "False");
+    m_settings.write(keys::HideRead, CheckHideRead->isChecked() ? "True" : "False");
     // A motion left as it was keeps following the desktop where it did.
     const Motion motion = Option2[1]->isChecked() ? Motion::Page : Motion::Scroll;
     const QString screen = Combo1->currentData().toString();

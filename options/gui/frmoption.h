@@ -75,6 +75,7 @@ private:
     void buildSpeedRow(QWidget* frame);
     void buildColourRows(QWidget* frame);
     void buildPreview(QWidget* frame);
+    void buildReadingMarks();
     void buildSourceFrame();
     void buildMotionChoice();
     void buildScreenChoice();
@@ -107,6 +108,10 @@ private:
     bool m_motionFollowsDesktop = false;  // "Set to Defaults" gave the motion back to the desktop
     QComboBox* Combo1 = nullptr;          // the screen of the strip
     QString m_screenAtLoad;
+    // The reading marks: new headlines marked, read ones paler, or left out.
+    QCheckBox* CheckMarkNew = nullptr;
+    QCheckBox* CheckMarkRead = nullptr;
+    QCheckBox* CheckHideRead = nullptr;
     QWidget* Picture3;
     QWidget* Picture5;
     QLabel* Picture4;

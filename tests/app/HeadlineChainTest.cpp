@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 
+#include "app/ChainMarks.h"
 #include "app/HeadlineChain.h"
 
 namespace {
@@ -162,6 +163,67 @@ TEST(ChainTakeover, ARebuildDropsTheWaitingChain) {
     EXPECT_FALSE(chain.hasOffer());
     chain.ticks(400, kFive, kStripWidth);  // label 0 comes in and goes round
     EXPECT_EQ(captions(chain), (std::vector<QString>{"other0", "other1"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChainMarks, ANewHeadlineLosesItsMarkOnceItHasCrossedTheStrip) {
+    HeadlineChain chain;
+    chain.setMarkerWidth(150);
+    HeadlineChain::Built built = chainOf("a", 3);
+    built.labels[2].markedNew = true;
+    built.widths[2] += 150;
+    chain.replace(built, 0);
+    QSignalSpy crossed(&chain, &HeadlineChain::crossed);
+    EXPECT_EQ(chain.markedNewCount(), 1);
+    // Label 2 stands at 1920; its right end reaches the left edge after
+    // (1920 + 750) / 5 ticks, taken in batches as the scroll does.
+    const auto speed = [] { return 5.0; };
+    chain.ticks(533, speed, kStripWidth);
+    EXPECT_EQ(crossed.count(), 0);
+    EXPECT_TRUE(chain.label(2).markedNew);
+    chain.ticks(3, speed, kStripWidth);
+    ASSERT_EQ(crossed.count(), 1);
+    EXPECT_EQ(crossed[0][0].toInt(), 2);
+    EXPECT_FALSE(chain.label(2).markedNew);
+    EXPECT_EQ(chain.extent(2).width, 600);
+    EXPECT_EQ(chain.markedNewCount(), 0);
+    // Behind its predecessor as any label that goes round.
+    EXPECT_EQ(chain.extent(2).left, chain.extent(1).left + chain.extent(1).width + 360);
+}
+
+TEST(ChainMarks, ReadHeadlinesShowTheReadColourExceptUnderThePointer) {
+    HeadlineChain chain;
+    chain.replace(chainOf("a", 4), 0);
+    chain.markRead(-1, "", 3);  // no identity: nothing
+    EXPECT_FALSE(chain.label(2).read);
+    HeadlineChain::Built built = chainOf("a", 4);
+    for (int i = 1; i < 4; ++i) {
+        built.labels[std::size_t(i)].source = 0;
+        built.labels[std::size_t(i)].identity = QString::number(i);
+    }
+    chain.replace(built, 0);
+    chain.markRead(0, "2", 5);
+    EXPECT_TRUE(chain.label(2).read);
+    EXPECT_EQ(chain.label(2).colour, 5);
+    chain.hover(2, 7, 9, 5);
+    EXPECT_EQ(chain.label(2).colour, 9);
+    chain.hover(3, 7, 9, 5);
+    EXPECT_EQ(chain.label(2).colour, 5);
+    EXPECT_EQ(chain.label(1).colour, 7);
+    chain.hover(3, 7, 9);  // read headlines not dimmed
+    EXPECT_EQ(chain.label(2).colour, 7);
+    chain.colourAll(8, 4);
+    EXPECT_EQ(chain.label(2).colour, 4);
+    EXPECT_EQ(chain.label(1).colour, 8);
+}
+
+TEST(ChainMarks, HalfwayColour) {
+    EXPECT_EQ(chainmarks::halfway(0x000000, 0xffffff), 0x7f7f7f);
+    EXPECT_EQ(chainmarks::halfway(0x0000ff, 0x00ff00), 0x007f7f);
+    EXPECT_EQ(chainmarks::halfway(13142564, 13142564), 13142564);
 }
 
 }  // namespace

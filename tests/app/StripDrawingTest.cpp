@@ -13,6 +13,7 @@
 #include "tests/support/ScriptedHttpServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TickerFixtures.h"
+#include "tests/support/UrlSink.h"
 
 namespace {
 
@@ -105,6 +106,80 @@ TEST_F(StripDrawing, ACoveredStripShowsTheLabelsWhereTheyAreWhenUncovered) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return paints.paints > 0; })) << "no exposure came";
     (void)QTest::qWaitFor([&] { return shownStrip(window) == freshStripPaint(window); });
     expectPixelsMatchAFreshPaint("after the cover went");
+}
+
+// Whether `image` has a pixel within a few steps of `colour` in columns
+// [left, right).
+bool holdsColour(const QImage& image, int left, int right, QColor colour) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = std::max(0, left); x < std::min(right, image.width()); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) <= 10 &&
+                std::abs(pixel.green() - colour.green()) <= 10 &&
+                std::abs(pixel.blue() - colour.blue()) <= 10)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST(StripMarks, NewAndReadHeadlinesShowTheirMarksOnTheXServerAsThroughQt) {
+    TempFolder folder;
+    folder.write("settings.dat", kClosedPortSource + "[Settings]\r\n3=255\r\n");
+    folder.write("feed.xml", kThreeHeadlines);
+    // Headline 1 came in an earlier download, 2 was opened; 3 is new.
+    folder.write("seen.dat",
+                 "feedlark-seen 1\nS http%3A%2F%2F127.0.0.1%3A9%2Ffeed.xml\n"
+                 "k https%3A%2F%2Fexample.com%2F1\nr https%3A%2F%2Fexample.com%2F2\n");
+    frmmain window(folder.settings(), folder.path());
+    window.load();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(window.strip()->drawsItself());
+    window.scrollTimer().stop();
+    HeadlineChain& chain = window.chain();
+    float left = 0;
+    for (int i = 0; i < chain.count(); ++i) {
+        chain.setLeft(i, left);
+        left += chain.extent(i).width + 360;
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(chain.label(1).markedNew || chain.label(1).read);
+    EXPECT_TRUE(chain.label(2).read);
+    EXPECT_TRUE(chain.label(3).markedNew);
+    const auto columns = [&](int index) {
+        const auto extent = chain.extent(index);
+        return std::pair(int(extent.left / 15), int((extent.left + extent.width) / 15));
+    };
+    const QColor red(255, 0, 0), black(0, 0, 0), read(0x12, 0x45, 0x64);
+    const qreal ratio = window.devicePixelRatio();
+    QImage fresh = freshStripPaint(window);
+    const auto [left3, right3] = columns(3);
+    EXPECT_TRUE(holdsColour(fresh, int(left3 * ratio), int((left3 + 10) * ratio), red))
+        << "no mark before the new headline";
+    EXPECT_FALSE(holdsColour(fresh, int((left3 + 10) * ratio), int(right3 * ratio), red));
+    const auto [left2, right2] = columns(2);
+    EXPECT_TRUE(holdsColour(fresh, int(left2 * ratio), int(right2 * ratio), read));
+    EXPECT_FALSE(holdsColour(fresh, int(left2 * ratio), int(right2 * ratio), black));
+    const auto [left1, right1] = columns(1);
+    EXPECT_TRUE(holdsColour(fresh, int(left1 * ratio), int(right1 * ratio), black));
+    EXPECT_FALSE(holdsColour(fresh, int(left1 * ratio), int(left1 * ratio + 10), red));
+    EXPECT_TRUE(shownStrip(window) == fresh) << "the X server shows other marks";
+
+    // Opening headline 1 makes it read; the read colour shows once the
+    // pointer is on another headline, on the X server as through Qt.
+    UrlSink sink;
+    const auto [left1Again, right1Again] = columns(1);
+    QTest::mouseClick(window.strip(), Qt::LeftButton, {},
+                      QPoint((left1Again + right1Again) / 2, 5));
+    ASSERT_EQ(sink.opened, QStringList{"https://example.com/1"});
+    QTest::mouseMove(window.strip(), QPoint((left3 + right3) / 2, 5));
+    QCoreApplication::processEvents();
+    fresh = freshStripPaint(window);
+    EXPECT_TRUE(holdsColour(fresh, int(left1 * ratio), int(right1 * ratio), read));
+    EXPECT_TRUE(shownStrip(window) == fresh) << "the X server kept the old picture";
+    EXPECT_TRUE(window.readingState().markOf("http://127.0.0.1:9/feed.xml",
+                                             "https://example.com/1") == ReadingState::Mark::Read);
 }
 
 TEST(StripTakeover, TakesOverARefreshedFeedAndRunsTheOldHeadlinesOut) {

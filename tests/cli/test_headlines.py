@@ -10,6 +10,7 @@ import tempfile
 import threading
 import time
 import unittest
+import urllib.parse
 
 BINARY = os.environ["FEEDLARK_BINARY"]
 
@@ -121,9 +122,10 @@ class OwnHeadlines(unittest.TestCase):
                                 env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = result.stdout.splitlines()
-        self.assertRegex(lines[0], r"^Updated at 0?7[:.]08[:.]09.*  Code & more\thttps://example.com/$")
+        # The third column, the reading mark, is empty: the strip never downloaded it.
+        self.assertRegex(lines[0], r"^Updated at 0?7[:.]08[:.]09.*  Code & more\thttps://example.com/\t$")
         # Relative links resolve against the address of the current source.
-        self.assertEqual(lines[1:], ["First entry\thttp://127.0.0.1:9/1", "Second\t"])
+        self.assertEqual(lines[1:], ["First entry\thttp://127.0.0.1:9/1\t", "Second\t\t"])
         self.assertEqual(self.folder_state(), before, "the command touched the program's files")
 
     def test_a_hundred_ticked_sources_are_all_printed(self):
@@ -143,6 +145,40 @@ class OwnHeadlines(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         stories = [line.split("\t")[0] for line in result.stdout.splitlines() if line.startswith("Story ")]
         self.assertEqual(stories, [f"Story {number}" for number in numbers])
+
+    def test_the_reading_marks_make_a_third_column(self):
+        # Source 2 was downloaded before with stories 1 and 2; 2 was opened.
+        address = "http://127.0.0.1:9/news/feed.atom"
+        with open(os.path.join(self.folder, "seen.dat"), "w", newline="") as out:
+            out.write(f"feedlark-seen 1\nS {urllib.parse.quote(address, safe='')}\n"
+                      "k urn%3A1\nr urn%3A2\n")
+        with open(os.path.join(self.folder, "feed.xml"), "w") as out:
+            out.write("<rss><channel><title>News</title>"
+                      + "".join(f"<item><title>Story {n}</title><guid>urn:{n}</guid></item>" for n in (1, 2, 3))
+                      + "</channel></rss>")
+        before = self.folder_state()
+
+        def headlines(*arguments):
+            result = subprocess.run([self.executable, "--headlines", *arguments], capture_output=True, text=True,
+                                    timeout=60, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+            self.assertEqual(result.returncode, 0, result.stderr)
+            return result.stdout.splitlines()
+
+        lines = headlines()
+        self.assertRegex(lines[0], r"^Updated at .*\t\t$")
+        self.assertEqual(lines[1:], ["Story 1\t\t", "Story 2\t\tread", "Story 3\t\tnew"])
+        self.assertEqual(headlines("--new"), ["Story 3\t\tnew"])
+        with open(os.path.join(self.folder, "settings.dat"), "w", newline="") as out:
+            out.write(f"[Load]\r\nfeed=2\r\nhideread=True\r\n[Feed]\r\n2a={address}\r\n")
+        self.assertEqual([line.split("\t")[0] for line in headlines()[1:]], ["Story 1", "Story 3"])
+        self.assertEqual({name: stamp for name, stamp in self.folder_state().items() if name != "settings.dat"},
+                         {name: stamp for name, stamp in before.items() if name != "settings.dat"},
+                         "the command touched the program's files")
+        # A source never downloaded by the strip marks nothing; --new takes no source.
+        os.remove(os.path.join(self.folder, "seen.dat"))
+        self.assertEqual(headlines("--new"), [])
+        result = run("--headlines", "--new", os.path.join(self.folder, "feed.xml"))
+        self.assertEqual(result.returncode, 2)
 
     def test_no_cached_feed_exits_2(self):
         result = subprocess.run([self.executable, "--headlines"], capture_output=True, text=True, timeout=60,

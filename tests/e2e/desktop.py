@@ -81,8 +81,10 @@ def read_log(folder, name):
 
 
 def is_dark(pixel):
-    """A pixel of headline text: the letters are drawn black on the lighter strip."""
-    return sum(pixel) < 150
+    """A pixel of headline text: the letters are drawn black on the lighter
+    strip, or, once their link was opened, in the read colour halfway between
+    black and the strip's blue (18, 69, 100)."""
+    return sum(pixel) < 200
 
 
 def stop_program(process):

@@ -99,7 +99,8 @@ class DownloadAtStart(unittest.TestCase):
         # The cached copy with the reason its last download failed, as the strip's label has it.
         lines = own.stdout.splitlines()
         self.assertRegex(lines[0], r"^Updated at \S+( [AP]M)? \(.+\)  Old News\t")
-        self.assertEqual(lines[1], "Kept headline\t" + server.url("/story").replace("http://", "http://user:***@", 1))
+        self.assertEqual(lines[1].split("\t")[:2],
+                         ["Kept headline", server.url("/story").replace("http://", "http://user:***@", 1)])
 
     def test_sources_shown_together_run_as_one_chain_and_a_failed_one_keeps_its_copy(self):
         # Short feeds, so that the whole chain comes round quickly.
@@ -131,9 +132,10 @@ class DownloadAtStart(unittest.TestCase):
         lines = printed.stdout.splitlines()
         self.assertEqual(len(lines), 8, printed.stdout)
         self.assertRegex(lines[0], r"^Updated at .*  New News\t")
-        self.assertEqual(lines[1], "New headline from the server 1\thttps://new.example/1")
+        # The third column is the reading mark: these may be new to the strip.
+        self.assertRegex(lines[1], r"^New headline from the server 1\thttps://new\.example/1\t(new)?$")
         self.assertRegex(lines[4], r"^Updated at .*  Second News\t")
-        self.assertEqual(lines[7], "Second source headline kept 3\thttps://second.example/3")
+        self.assertRegex(lines[7], r"^Second source headline kept 3\thttps://second\.example/3\t(new)?$")
 
 
 if __name__ == "__main__":

@@ -202,15 +202,21 @@ TEST_F(SettingsWindow, DefaultsThenOkWriteTheDefaultsAndRestart) {
     EXPECT_EQ(steps, (std::vector<std::string>{"colours shown", "restart", "end"}));
 }
 
-TEST_F(SettingsWindow, OkWritesTheSwatchesTheStackingTheReservationAndThePause) {
+TEST_F(SettingsWindow, OkWritesTheSwatchesTheStackingTheReservationThePauseAndTheMarks) {
     load("");
     control<QRadioButton>("Option1_1")->click();
     control<QCheckBox>("Check1")->click();
     control<QCheckBox>("Check2")->click();
+    EXPECT_TRUE(control<QCheckBox>("CheckMarkNew")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>("CheckMarkRead")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>("CheckHideRead")->isChecked());
+    control<QCheckBox>("CheckMarkNew")->click();
+    control<QCheckBox>("CheckHideRead")->click();
     click("Command3");
     EXPECT_EQ(folder.read("settings.dat"),
               "[Settings]\r\n1=0\r\n2=0\r\n3=0\r\n[Load]\r\ntop=False\r\n"
-              "reserve=False\r\npause=True\r\n");
+              "reserve=False\r\npause=True\r\nmarknew=False\r\nmarkread=True\r\n"
+              "hideread=True\r\n");
     EXPECT_EQ(steps, (std::vector<std::string>{"colours shown", "restart", "end"}));
 }
 
