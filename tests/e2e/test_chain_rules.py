@@ -56,13 +56,14 @@ class ChainRules(unittest.TestCase):
         result = subprocess.run([self.executable, "--headlines"], capture_output=True, text=True, timeout=60,
                                 env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
         self.assertEqual(result.returncode, 0, result.stderr)
+        # The third column is the reading mark: a source's first copy marks nothing.
         lines = result.stdout.splitlines()
-        self.assertRegex(lines[0], r"^Updated at .*  Alpha News\thttps://alpha\.example/$")
-        self.assertRegex(lines[3], r"^Updated at .*  Beta News\thttps://beta\.example/$")
+        self.assertRegex(lines[0], r"^Updated at .*  Alpha News\thttps://alpha\.example/\t$")
+        self.assertRegex(lines[3], r"^Updated at .*  Beta News\thttps://beta\.example/\t$")
         self.assertEqual(lines[1:3] + lines[4:], [
-            "Alpha: the harbour opens again after the storm\thttps://alpha.example/1",
-            "The shared story, as Alpha tells it\thttps://shared.example/story?utm_source=alpha",
-            "Beta: a story without any date at all\thttps://beta.example/2"])
+            "Alpha: the harbour opens again after the storm\thttps://alpha.example/1\t",
+            "The shared story, as Alpha tells it\thttps://shared.example/story?utm_source=alpha\t",
+            "Beta: a story without any date at all\thttps://beta.example/2\t"])
 
         desktop = Desktop()
         desktop.start()
