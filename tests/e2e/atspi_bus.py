@@ -4,10 +4,9 @@ starts beside it, as a desktop session has them."""
 
 import os
 import shutil
-import signal
 import subprocess
 
-from desktop import wait_until
+from desktop import stop_process_groups, wait_until
 
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
@@ -54,12 +53,4 @@ class AccessibilityBus:
         return None
 
     def stop(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                os.killpg(process.pid, signal.SIGTERM)
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    os.killpg(process.pid, signal.SIGKILL)
-                    process.wait()
-        self.processes.clear()
+        stop_process_groups(self.processes)

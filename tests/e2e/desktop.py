@@ -94,6 +94,20 @@ def stop_program(process):
         process.wait(10)
 
 
+def stop_process_groups(processes):
+    """Ends each started process group, the last started first, and empties
+    the list."""
+    for process in reversed(processes):
+        if process.poll() is None:
+            os.killpg(process.pid, signal.SIGTERM)
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+    processes.clear()
+
+
 def free_display():
     for number in range(77, 120):
         if not os.path.exists(f"/tmp/.X{number}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{number}"):
@@ -205,15 +219,7 @@ class Desktop:
             raise RuntimeError("the work area did not grow back: %s" % (self.work_area(),))
 
     def stop(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                os.killpg(process.pid, signal.SIGTERM)
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    os.killpg(process.pid, signal.SIGKILL)
-                    process.wait()
-        self.processes.clear()
+        stop_process_groups(self.processes)
         shutil.rmtree(self.folder, ignore_errors=True)
 
     # -- environment and commands ----------------------------------------------

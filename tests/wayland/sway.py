@@ -44,6 +44,17 @@ def have_sway():
     return all(shutil.which(tool) for tool in ("sway", "swaymsg", "grim", "Xwayland", "setpriv", "xhost", "xinput"))
 
 
+def started_sway(test):
+    """A running sway for `test`, stopped when it ends; skips the test where
+    sway cannot run here."""
+    if not have_sway():
+        test.skipTest("sway, grim, XWayland or setpriv is not installed")
+    sway = Sway()
+    sway.start()
+    test.addCleanup(sway.stop)
+    return sway
+
+
 class Sway:
     """Starts sway; use as a context manager."""
 

@@ -9,7 +9,7 @@ import subprocess
 import sys
 import unittest
 
-from sway import Sway, have_sway
+from sway import started_sway
 from test_sway import SETTINGS, STRIP_COLOUR, rows_of
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -22,11 +22,7 @@ HEADLINES = [(f"Headline number {n} on the layer", f"https://example.com/{n}") f
 
 class ScreenReaderOnSway(unittest.TestCase):
     def setUp(self):
-        if not have_sway():
-            self.skipTest("sway, grim, XWayland or setpriv is not installed")
-        self.sway = Sway()
-        self.sway.start()
-        self.addCleanup(self.sway.stop)
+        self.sway = started_sway(self)
         self.bus = AccessibilityBus(self.sway.folder, self.sway.env())
         self.addCleanup(self.bus.stop)
         problem = self.bus.start()

@@ -9,7 +9,7 @@ import subprocess
 import sys
 import unittest
 
-from sway import WIDTH, Pointer, Sway, have_sway
+from sway import WIDTH, Pointer, started_sway
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from desktop import is_dark, program_folder, replace_file, stop_program, wait_until  # noqa: E402
@@ -22,11 +22,7 @@ STRIP_COLOUR = (36, 138, 200)
 
 class ReadingMarksOnSway(unittest.TestCase):
     def setUp(self):
-        if not have_sway():
-            self.skipTest("sway, grim, XWayland or setpriv is not installed")
-        self.sway = Sway()
-        self.sway.start()
-        self.addCleanup(self.sway.stop)
+        self.sway = started_sway(self)
         self.pointer = Pointer(self.sway)
         self.addCleanup(self.pointer.close)
         self.process = None

@@ -10,7 +10,7 @@ import sys
 import time
 import unittest
 
-from sway import BAR_COLOUR, BAR_HEIGHT, HEIGHT, WIDTH, Pointer, Sway, have_sway
+from sway import BAR_COLOUR, BAR_HEIGHT, HEIGHT, WIDTH, Pointer, started_sway
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from desktop import program_folder, replace_file, rss, stop_program, wait_until  # noqa: E402
@@ -29,11 +29,7 @@ def rows_of(shot, colour, x=5):
 
 class StripOnSway(unittest.TestCase):
     def setUp(self):
-        if not have_sway():
-            self.skipTest("sway, grim, XWayland or setpriv is not installed")
-        self.sway = Sway()
-        self.sway.start()
-        self.addCleanup(self.sway.stop)
+        self.sway = started_sway(self)
         # The seat has its pointer before the program starts, as on a desktop
         # with a mouse.
         self.pointer = Pointer(self.sway)
