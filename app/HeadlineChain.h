@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ScrollTick.h"
+#include "feed/ItemDescription.h"
 
 // The labels that run through the strip, as one model: what each shows and
 // opens, where it stands, and the takeover by a refreshed feed. Label 0 is
@@ -42,7 +43,7 @@ public:
         bool markedNew = false;  // new, until it has crossed the strip
         bool read = false;       // its link was opened
         QString sourceName{};
-        QString description{};  // plain text, cut at a word
+        ItemDescription description{};
         QDateTime published{};  // invalid when unknown
     };
     // A chain as built from a feed: its labels and their widths in twips.

@@ -84,7 +84,7 @@ struct FinishedItem {
     std::optional<PendingLink> link;
     QString guid;
     QDateTime published;
-    QString description;
+    ItemDescription description;
 };
 
 class Reader {
@@ -498,13 +498,16 @@ void Reader::finishItem() {
         if (!published.isValid() && date)
             published = itemdate::read(*date);
     m_items.push_back(FinishedItem{
-        captiontext::cut(caption), firstGiven({&item.link, &item.atomLink.link, &item.guid}),
+        captiontext::cut(caption),
+        firstGiven({&item.link, &item.atomLink.link, &item.guid}),
         item.guidText ? QString::fromUtf8(QByteArrayView(*item.guidText).trimmed()) : QString(),
-        std::move(published), QString()});
+        std::move(published),
+        {}});
     for (const std::optional<Field>& standIn : item.standIns) {
         if (standIn) {
             m_items.back().description =
-                captiontext::summary(textOf(*standIn), captiontext::kDescriptionLength);
+                ItemDescription::of(standIn->source, standIn->kind != TextKind::Plain &&
+                                                         mayHoldMarkup(standIn->source));
             break;
         }
     }

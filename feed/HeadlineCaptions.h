@@ -7,13 +7,14 @@
 #include <optional>
 #include <vector>
 
+#include "feed/ItemDescription.h"
+
 // What the labels of the ticker show and open, taken from the feed text.
 namespace headlines {
 
 struct Headline {
-    // The start of the item's description (or content) as plain text, cut at
-    // a word; empty when it has none.
-    QString description;
+    // The start of the item's description (or content); empty when it has none.
+    ItemDescription description;
     QString caption;
     QString link;         // decoded and trimmed; empty when the item has none
     QString guid;         // the item's RSS guid or Atom id, trimmed; empty when it has none

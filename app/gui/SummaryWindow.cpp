@@ -44,8 +44,9 @@ void SummaryWindow::showFor(const HeadlineChain::Label& label, int labelLeft, in
         source += (source.isEmpty() ? QString() : QStringLiteral(" · ")) + age;
     m_source->setText(source);
     m_source->setVisible(!source.isEmpty());
-    m_description->setText(label.description);
-    m_description->setVisible(!label.description.isEmpty());
+    const QString description = label.description.text();
+    m_description->setText(description);
+    m_description->setVisible(!description.isEmpty());
     layout()->activate();
     resize(kWidth, heightForWidth(kWidth) > 0 ? heightForWidth(kWidth) : sizeHint().height());
     move(headlinesummary::place(labelLeft, stripTop, size(), screen));

@@ -24,13 +24,13 @@ TEST(HeadlineSummary, TheDescriptionIsPlainTextCutAtAWord) {
         words + "</description></item><item><title>Four</title></item></channel></rss>";
     const headlines::FeedHeadlines read = headlines::readFeed(feed);
     ASSERT_EQ(read.items.size(), 4u);
-    EXPECT_EQ(read.items[0].description, "An HTML description");
-    EXPECT_EQ(read.items[1].description, "Only content");
-    const QString cut = read.items[2].description;
+    EXPECT_EQ(read.items[0].description.text(), "An HTML description");
+    EXPECT_EQ(read.items[1].description.text(), "Only content");
+    const QString cut = read.items[2].description.text();
     EXPECT_LE(cut.size(), 301);
     EXPECT_GT(cut.size(), 250);
     EXPECT_TRUE(cut.endsWith(u"word…") || cut.endsWith(u"word...")) << cut.toStdString();
-    EXPECT_EQ(read.items[3].description, "");
+    EXPECT_EQ(read.items[3].description.text(), "");
 }
 
 TEST(HeadlineSummary, AgeInMinutesHoursOrTheDate) {
