@@ -31,10 +31,14 @@
 namespace workerconfinement {
 
 struct Places {
-    // Directories (and their contents) the worker may change: create, write,
-    // rename and remove files in them.
+    // Directories (and everything below them) the worker may change: create,
+    // write, rename and remove files in them. A right on a folder covers all
+    // that lies below it, so a folder of the worker's own (staging its
+    // downloads), never the program folder, which holds the executable, the
+    // settings and updates/.
     QStringList writable;
-    // Directories or files it may read, beyond systemReadOnlyPlaces().
+    // Directories or files it may read, beyond systemReadOnlyPlaces(): the
+    // cached copies it compares with, as files of their own.
     QStringList readable;
 };
 

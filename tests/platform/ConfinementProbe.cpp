@@ -6,8 +6,10 @@
 // The first line says how it is confined: "confined landlock=ABI seccomp=0|1",
 // "unconfined", or "problem<tab>TEXT" (and the probe ends with status 1).
 //
-// confinement_probe [--unconfined] [--thread-first] [--writable DIR]... [--readable PATH]...
-//                   ACTION...
+// confinement_probe [--unconfined | --landlock-abi N] [--thread-first] [--writable DIR]...
+//                   [--readable PATH]... ACTION...
+// --landlock-abi confines as a kernel with that older Landlock ABI would
+// (Debian 12's own kernel offers 2), in the order confine() takes.
 // ACTION: read=FILE write=FILE create=FILE rename=FROM,TO unix-path=PATH
 //         unix-abstract=NAME tcp-connect=PORT tcp-bind resolve=NAME exec=PROGRAM
 //         netlink socketpair signal=PID
@@ -26,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -33,6 +36,10 @@
 #include <string>
 #include <thread>
 
+#include <sys/prctl.h>
+
+#include "platform/Landlock_linux.h"
+#include "platform/SyscallFilter_linux.h"
 #include "platform/WorkerConfinement.h"
 
 namespace {
@@ -206,17 +213,35 @@ private:
     std::thread m_thread;
 };
 
+// Confines as confine() does, with the rules of an older Landlock ABI.
+workerconfinement::Outcome confineAtAbi(int abi, const workerconfinement::Places& places) {
+    workerconfinement::Outcome outcome;
+    outcome.landlockAbi = abi;
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        outcome.problem = QStringLiteral("no_new_privs");
+    if (outcome.problem.isEmpty())
+        outcome.problem = landlock::restrictTo(
+            abi, places.writable, workerconfinement::systemReadOnlyPlaces() + places.readable);
+    if (outcome.problem.isEmpty())
+        outcome.problem = syscallfilter::install();
+    outcome.seccomp = outcome.problem.isEmpty();
+    return outcome;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool confined = true;
     bool threadFirst = false;
+    int olderAbi = 0;
     workerconfinement::Places places;
     int next = 1;
     for (; next < argc && std::strncmp(argv[next], "--", 2) == 0; ++next) {
         const std::string option = argv[next];
         if (option == "--unconfined")
             confined = false;
+        else if (option == "--landlock-abi" && next + 1 < argc)
+            olderAbi = std::atoi(argv[++next]);
         else if (option == "--thread-first")
             threadFirst = true;
         else if (option == "--writable" && next + 1 < argc)
@@ -234,7 +259,8 @@ int main(int argc, char** argv) {
         if (threadFirst)
             early = std::make_unique<WaitingThread>();
         if (confined) {
-            const workerconfinement::Outcome outcome = workerconfinement::confine(places);
+            const workerconfinement::Outcome outcome =
+                olderAbi > 0 ? confineAtAbi(olderAbi, places) : workerconfinement::confine(places);
             if (!outcome.problem.isEmpty()) {
                 std::printf("problem\t%s\n", outcome.problem.toLocal8Bit().constData());
                 return 1;

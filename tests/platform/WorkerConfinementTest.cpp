@@ -193,12 +193,15 @@ protected:
                 path("work")};
     }
 
-    // Confines the probe with the test's places and holds every row's
-    // verdict against the probe's.
-    void expectConfined(const std::vector<Row>& rows) const {
-        const ProbeRun run = runProbe(placeOptions(), rows);
-        EXPECT_EQ(run.header,
-                  QStringLiteral("confined landlock=%1 seccomp=1").arg(kernelLandlockAbi()));
+    // Confines the probe with the test's places, at the kernel's Landlock ABI
+    // or an older one, and holds every row's verdict against the probe's.
+    void expectConfined(const std::vector<Row>& rows, int olderAbi = 0) const {
+        QStringList options = placeOptions();
+        if (olderAbi > 0)
+            options << QStringLiteral("--landlock-abi") << QString::number(olderAbi);
+        const ProbeRun run = runProbe(options, rows);
+        EXPECT_EQ(run.header, QStringLiteral("confined landlock=%1 seccomp=1")
+                                  .arg(olderAbi > 0 ? olderAbi : kernelLandlockAbi()));
         EXPECT_EQ(run.exitCode, 0);
         for (const Row& row : rows)
             EXPECT_EQ(run.verdicts.value(row.action).toStdString(), row.verdict)
@@ -242,6 +245,25 @@ TEST_F(WorkerConfinementTest, FileSystemViewKeepsToItsPlaces) {
     // Nothing moved or appeared where the worker may not write.
     EXPECT_TRUE(QFile::exists(path("work/cached.txt")));
     EXPECT_TRUE(QDir(path("sibling")).isEmpty());
+}
+
+// Each ABI handles more rights, and a rule may grant only rights handled: the
+// places hold as they do at the newest, and what the worker needs still works.
+TEST_F(WorkerConfinementTest, FileSystemViewAtEveryOlderAbi) {
+    const int newest = kernelLandlockAbi();
+    if (newest < 2)
+        GTEST_SKIP() << "this kernel offers no older Landlock ABI";
+    for (int abi = 1; abi < newest; ++abi) {
+        SCOPED_TRACE(abi);
+        // A fresh copy to replace and to move out, for each run.
+        write(QStringLiteral("work/renamed.txt"));
+        QFile::remove(path("work/download.tmp"));
+        QFile::remove(path("work/sub/new.tmp"));
+        std::vector<Row> rows = neededRows();
+        const std::vector<Row> refused = fileSystemRows();
+        rows.insert(rows.end(), refused.begin(), refused.end());
+        expectConfined(rows, abi);
+    }
 }
 
 TEST_F(WorkerConfinementTest, NoTcpPortIsBound) {
