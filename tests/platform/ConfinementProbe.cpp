@@ -12,12 +12,15 @@
 // (Debian 12's own kernel offers 2), in the order confine() takes.
 // ACTION: read=FILE write=FILE create=FILE rename=FROM,TO unix-path=PATH
 //         unix-abstract=NAME tcp-connect=PORT tcp-bind resolve=NAME exec=PROGRAM
-//         netlink socketpair signal=PID
+//         netlink socketpair socketpair-datagram signal=PID user-namespace io-uring
 #include <fcntl.h>
+#include <linux/io_uring.h>
 #include <linux/netlink.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -173,6 +176,32 @@ const std::map<std::string, Action> actions = {
          ::close(pair[0]);
          ::close(pair[1]);
          return 0;
+     }},
+    {"socketpair-datagram",
+     [](const std::string&) {
+         int pair[2];
+         if (::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, pair) != 0)
+             return lastError();
+         ::close(pair[0]);
+         ::close(pair[1]);
+         return 0;
+     }},
+    {"user-namespace",
+     [](const std::string&) {
+         // A child in a user namespace of its own, as fork() with one flag more.
+         const long child = ::syscall(SYS_clone, CLONE_NEWUSER | SIGCHLD, 0, 0, 0, 0);
+         if (child < 0)
+             return lastError();
+         if (child == 0)
+             ::_exit(0);
+         ::waitpid(static_cast<pid_t>(child), nullptr, 0);
+         return 0;
+     }},
+    {"io-uring",
+     [](const std::string&) {
+         io_uring_params parameters{};
+         const Descriptor ring(static_cast<int>(::syscall(SYS_io_uring_setup, 1, &parameters)));
+         return ring.get() < 0 ? lastError() : 0;
      }},
     {"signal",
      [](const std::string& pid) { return ::kill(std::stoi(pid), 0) == 0 ? 0 : lastError(); }},

@@ -136,6 +136,16 @@ protected:
             {"the X server's abstract socket", "unix-abstract=" + abstractName(), "refused"},
             {"a netlink socket", "netlink", "refused"},
             {"starting a program", "exec=/bin/true", "refused"},
+            {"a datagram socket pair", "socketpair-datagram", "refused"},
+        };
+    }
+
+    // What the system-call filter refuses and some systems refuse anyway
+    // (no io_uring, no user namespaces), so they are left out unconfined.
+    std::vector<Row> kernelRows() const {
+        return {
+            {"a user namespace", "user-namespace", "refused"},
+            {"io_uring", "io-uring", "refused"},
         };
     }
 
@@ -236,6 +246,10 @@ TEST_F(WorkerConfinementTest, WhatTheWorkerNeedsKeepsWorking) {
 
 TEST_F(WorkerConfinementTest, SystemCallFilterRefusesTheDesktopAndNewPrograms) {
     expectConfined(filterRows());
+}
+
+TEST_F(WorkerConfinementTest, SystemCallFilterKeepsTheKernelNarrow) {
+    expectConfined(kernelRows());
 }
 
 TEST_F(WorkerConfinementTest, FileSystemViewKeepsToItsPlaces) {
