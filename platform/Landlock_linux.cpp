@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <QFile>
+
 // Debian 12's headers describe ABI 1 and 2; the kernels it runs on may offer
 // more. The values are the kernel's and never change.
 #ifndef LANDLOCK_ACCESS_FS_TRUNCATE
@@ -87,7 +89,7 @@ private:
 // that cannot be opened, most often one that does not exist, is skipped:
 // what the worker cannot reach now it needs no right for.
 QString allow(int ruleset, const QString& place, std::uint64_t rights) {
-    const FileDescriptor placeFd(::open(place.toLocal8Bit().constData(), O_PATH | O_CLOEXEC));
+    const FileDescriptor placeFd(::open(QFile::encodeName(place).constData(), O_PATH | O_CLOEXEC));
     if (placeFd.get() < 0)
         return {};
     struct stat status {};
