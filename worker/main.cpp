@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "worker/CommandMode.h"
+#include "worker/FeedsMode.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ struct Mode {
 
 constexpr Mode kModes[] = {
     {"command", commandmode::run},
+    {"feeds", feedsmode::run},
 };
 
 constexpr int kWrongCommandLine = 2;
