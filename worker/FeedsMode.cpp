@@ -52,7 +52,7 @@ void showFault() {
         for (;;)
             pause();
     } else if (fault == "garbage") {
-        say("result 2\n1:0\nthis is no field\n");
+        say("garbage where a result belongs\n");
         std::exit(kDone);
     }
 }
