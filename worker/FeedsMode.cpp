@@ -1,17 +1,17 @@
 #include "worker/FeedsMode.h"
 
-#include <unistd.h>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QString>
 
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 #include "app/FeedWorkerMessages.h"
 #include "net/CacheValidators.h"
 #include "platform/WorkerConfinement.h"
 #include "worker/FeedJobs.h"
+#include "worker/WorkerFaults.h"
 
 namespace feedsmode {
 namespace {
@@ -39,24 +39,6 @@ void say(const QByteArray& bytes) {
     std::fflush(stdout);
 }
 
-// The faults that tests make the worker show, as a worker subverted by a
-// hostile feed could, once its first download has ended (its copy staged)
-// and before its result is said. FEEDLARK_WORKER_FAULT=crash|hang|garbage. Harmless in a release:
-// whoever sets the variable can only make the worker fail in a way that the
-// strip must withstand anyway; it grants the worker nothing.
-void showFault() {
-    const QByteArray fault = qgetenv("FEEDLARK_WORKER_FAULT");
-    if (fault == "crash") {
-        std::abort();
-    } else if (fault == "hang") {
-        for (;;)
-            pause();
-    } else if (fault == "garbage") {
-        say("garbage where a result belongs\n");
-        std::exit(kDone);
-    }
-}
-
 }  // namespace
 
 int run(int argc, char* argv[]) {
@@ -72,10 +54,16 @@ int run(int argc, char* argv[]) {
     // writes; it reads the cached copies it compares with and their
     // validators, not the rest of the program folder (settings.dat with its
     // passwords, updates/).
+    // A place is followed through links: a copy that is a link, which the
+    // strip never puts there, would open whatever it points to.
     workerconfinement::Places places;
     places.writable << request->stagingFolder;
-    for (const feedworker::Job& job : request->jobs)
-        places.readable << job.cacheFile << cachevalidators::fileFor(job.cacheFile);
+    for (const feedworker::Job& job : request->jobs) {
+        for (const QString& file : {job.cacheFile, cachevalidators::fileFor(job.cacheFile)}) {
+            if (!QFileInfo(file).isSymLink())
+                places.readable << file;
+        }
+    }
     const workerconfinement::Outcome confinement = workerconfinement::confine(places);
     if (!confinement.problem.isEmpty()) {
         std::fprintf(stderr, "feedlark-worker: cannot confine itself: %s\n",
@@ -83,12 +71,15 @@ int run(int argc, char* argv[]) {
         return kNotConfined;
     }
 
+    if (const std::optional<int> refusals = workerfaults::probe(request->stagingFolder))
+        return *refusals;
+
     QCoreApplication app(argc, argv);
     say(feedworker::streamStart());
     bool first = true;
     FeedJobs jobs(*request, [&first](const feedworker::Result& result) {
         if (result.downloaded && std::exchange(first, false))
-            showFault();
+            workerfaults::afterFirstDownload();
         say(feedworker::encode(result));
     });
     QObject::connect(&jobs, &FeedJobs::finished, &app, [] {
