@@ -6,7 +6,7 @@ wake up, the time from its start until its window shows, and its peak memory.
 
     bench/measure-running.py [--marks] PATH/TO/Feedlark [seconds] [speed] [KEY=VALUE,...]
     bench/measure-running.py --control PATH/TO/bench_wake_control [seconds]
-    bench/measure-running.py --compare NAME=PATH/TO/Feedlark... [--minimal PATH] [seconds]
+    bench/measure-running.py --compare NAME=PATH/TO/Feedlark... [--minimal PATH] [--sway] [seconds]
 
 The last argument adds keys to [Load]: "paused=True" for a paused strip,
 "motion=page,pageseconds=6" for the motion a page at a time. With --marks
@@ -27,6 +27,8 @@ round that brought them from a local HTTP server; the child processes the
 ticker started meanwhile (a transfer worker), their largest peak and their run
 time; the time until the window showed; then the CPU share at speeds 0, 5 and
 80 as above. The minimal strip is measured for memory only, at the same moments.
+With --sway the memory is measured on a headless sway instead (the ticker as
+a layer), and the CPU on the X11 desktop as before.
 """
 
 import os
@@ -39,7 +41,9 @@ import threading
 import time
 import urllib.parse
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "wayland"))
 from desktop import CLOSED_LOCAL_FEED, Desktop, program_folder, rss, wait_until  # noqa: E402
 from scripted_server import SCRIPT as SERVER_SCRIPT, logged_requests  # noqa: E402
 
@@ -175,7 +179,7 @@ def copy_worker(binary, executable):
         shutil.copy2(worker, os.path.dirname(executable))
 
 
-def measure_memory(binary, minimal=False):
+def measure_memory(binary, minimal=False, on_sway=False):
     """The memory figures of one program (see the module's text), as a dictionary."""
     port = free_port()
     feed = headline_feed()
@@ -189,13 +193,24 @@ def measure_memory(binary, minimal=False):
     figures = {}
     try:
         # A refresh every few seconds: the rounds before the server listens fail at once.
-        with Desktop(extra_env={"FEEDLARK_TEST_REFRESH_SECONDS": "3"}) as desktop:
+        refresh = {"FEEDLARK_TEST_REFRESH_SECONDS": "3"}
+        if on_sway:
+            from sway import Sway
+            session = Sway()
+        else:
+            session = Desktop(extra_env=refresh)
+        with session:
             launched = time.monotonic()
-            program = desktop.start_program(executable)
-            if not desktop.find_window("Feedlark", timeout=10.0):
-                sys.exit(f"{binary} did not show its window")
-            figures["shown ms"] = (time.monotonic() - launched) * 1000
-            time.sleep(2)  # settle: fonts, first paints
+            if on_sway:
+                # A layer has no window to find.
+                program = session.start_program(executable, extra_env=refresh)
+                time.sleep(4)  # settle: XWayland, fonts, the first frames
+            else:
+                program = session.start_program(executable)
+                if not session.find_window("Feedlark", timeout=10.0):
+                    sys.exit(f"{binary} did not show its window")
+                figures["shown ms"] = (time.monotonic() - launched) * 1000
+                time.sleep(2)  # settle: fonts, first paints
             figures["start peak MB"] = peak_memory_mb(program.pid)
             figures["start private dirty MB"] = private_dirty_mb(program.pid)
 
@@ -235,24 +250,27 @@ def measure_memory(binary, minimal=False):
 
 def compare(arguments):
     """--compare NAME=PATH... [--minimal PATH] [seconds]"""
-    builds, minimal, seconds = [], None, 10.0
+    builds, minimal, seconds, on_sway = [], None, 10.0, False
     while arguments:
         argument = arguments.pop(0)
         if argument == "--minimal":
             minimal = arguments.pop(0)
+        elif argument == "--sway":
+            on_sway = True
         elif "=" in argument:
             builds.append(tuple(argument.split("=", 1)))
         else:
             seconds = float(argument)
-    columns = {name: measure_memory(path) for name, path in builds}
+    columns = {name: measure_memory(path, on_sway=on_sway) for name, path in builds}
     if minimal:
-        columns["minimal"] = measure_memory(minimal, minimal=True)
+        columns["minimal"] = measure_memory(minimal, minimal=True, on_sway=on_sway)
     for name, path in builds:
         for speed in ("0", "5", "80"):
             columns[name][f"CPU % at speed {speed}"] = measure(path, seconds, speed)["program"]
     rows = ["shown ms", "start peak MB", "start private dirty MB", "round peak MB", "round private dirty MB",
             "children", "child peak MB", "child run ms",
             "CPU % at speed 0", "CPU % at speed 5", "CPU % at speed 80"]
+    print(f"memory on {'sway' if on_sway else 'the X11 desktop'}, CPU on the X11 desktop over {seconds:.0f} s")
     print(f"{'':26}" + "".join(f"{name:>12}" for name in columns))
     for row in rows:
         cells = [columns[name].get(row) for name in columns]
