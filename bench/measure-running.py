@@ -27,8 +27,8 @@ round that brought them from a local HTTP server; the child processes the
 ticker started meanwhile (a transfer worker), their largest peak and their run
 time; the time until the window showed; then the CPU share at speeds 0, 5 and
 80 as above. The minimal strip is measured for memory only, at the same moments.
-With --sway the memory is measured on a headless sway instead (the ticker as
-a layer), and the CPU on the X11 desktop as before.
+With --sway it measures the memory alone, on a headless sway (the ticker as a
+layer); bench/measure-sway.py gives the CPU there.
 """
 
 import os
@@ -264,13 +264,13 @@ def compare(arguments):
     columns = {name: measure_memory(path, on_sway=on_sway) for name, path in builds}
     if minimal:
         columns["minimal"] = measure_memory(minimal, minimal=True, on_sway=on_sway)
-    for name, path in builds:
+    for name, path in ([] if on_sway else builds):
         for speed in ("0", "5", "80"):
             columns[name][f"CPU % at speed {speed}"] = measure(path, seconds, speed)["program"]
     rows = ["shown ms", "start peak MB", "start private dirty MB", "round peak MB", "round private dirty MB",
             "children", "child peak MB", "child run ms",
             "CPU % at speed 0", "CPU % at speed 5", "CPU % at speed 80"]
-    print(f"memory on {'sway' if on_sway else 'the X11 desktop'}, CPU on the X11 desktop over {seconds:.0f} s")
+    print(f"on sway, memory only" if on_sway else f"on the X11 desktop, CPU over {seconds:.0f} s")
     print(f"{'':26}" + "".join(f"{name:>12}" for name in columns))
     for row in rows:
         cells = [columns[name].get(row) for name in columns]
