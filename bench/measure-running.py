@@ -270,7 +270,7 @@ def compare(arguments):
     rows = ["shown ms", "start peak MB", "start private dirty MB", "round peak MB", "round private dirty MB",
             "children", "child peak MB", "child run ms",
             "CPU % at speed 0", "CPU % at speed 5", "CPU % at speed 80"]
-    print(f"on sway, memory only" if on_sway else f"on the X11 desktop, CPU over {seconds:.0f} s")
+    print("on sway, memory only" if on_sway else f"on the X11 desktop, CPU over {seconds:.0f} s")
     print(f"{'':26}" + "".join(f"{name:>12}" for name in columns))
     for row in rows:
         cells = [columns[name].get(row) for name in columns]
