@@ -13,7 +13,10 @@ namespace {
 class OneLine : public QWidget {
 public:
     OneLine() {
-        setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        // Placed by itself: a tiling window manager (sway) would otherwise
+        // make it as large as the screen, and its pixels with it.
+        setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                       Qt::X11BypassWindowManagerHint);
         setWindowTitle(QStringLiteral("Feedlark"));
         QFont font(QStringLiteral("Calibri"));
         font.setPointSizeF(9.75);
