@@ -14,6 +14,7 @@
 #include <span>
 
 #include "platform/DockedStripFlags.h"
+#include "platform/MappedPlace.h"
 #include "platform/WindowLayer.h"
 #include "platform/WorkArea.h"
 #include "platform/X11.h"
@@ -158,9 +159,12 @@ namespace windowlayer {
 
 void makeDockedStrip(QWidget* window) {
     setDockedStripFlags(window);
+    if (!onX11())
+        return;
     // Like the task bar, the strip stays when the user turns to another desktop.
-    if (onX11())
-        window->installEventFilter(new SkipTaskbarOnShow(window, true));
+    window->installEventFilter(new SkipTaskbarOnShow(window, true));
+    // Menus and summaries open at points of the strip mapped to the screen.
+    mappedplace::keepTrue(window);
 }
 
 void keepOffTaskbar(QWidget* window) {

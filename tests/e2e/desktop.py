@@ -7,6 +7,7 @@ Run as a program, it takes a screenshot of a ticker on the virtual desktop:
 """
 
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -108,11 +109,40 @@ def stop_process_groups(processes):
     processes.clear()
 
 
-def free_display():
-    for number in range(77, 120):
-        if not os.path.exists(f"/tmp/.X{number}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{number}"):
-            return number
-    raise RuntimeError("no free X display number")
+def start_xvfb(args, log, timeout=30.0):
+    """Starts Xvfb with `args` on a display that it picks itself and gives the
+    process and the display's name (":N") once the server listens. Tests
+    that run at the same time, in other worktrees too, each get their own
+    display: the server takes a display number by creating its lock file,
+    where a free number looked up beforehand may be taken by another server
+    before ours starts (ours would then fail, and the test would run on the
+    other test's desktop)."""
+    read_end, write_end = os.pipe()
+    try:
+        process = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), *args], stdout=log,
+                                   stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, pass_fds=(write_end,),
+                                   start_new_session=True)
+    finally:
+        os.close(write_end)
+    # The server writes the number and a newline once it listens; an end of
+    # the pipe without them means that it ended.
+    answer = b""
+    deadline = time.monotonic() + timeout
+    try:
+        while not answer.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([read_end], [], [], left)[0]:
+                break
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            answer += chunk
+    finally:
+        os.close(read_end)
+    if not answer.strip().isdigit():
+        stop_process_groups([process])
+        raise RuntimeError("Xvfb did not start")
+    return process, ":" + answer.decode().strip()
 
 
 class Desktop:
@@ -125,7 +155,7 @@ class Desktop:
         self.monitors = list(monitors)
         self.extra_env = dict(extra_env or {})
         self.folder = tempfile.mkdtemp(prefix="feedlark-desktop-")
-        self.display = f":{free_display()}"
+        self.display = None  # Xvfb's choice, once started
         self.url_log = os.path.join(self.folder, "urls.log")
         self.processes = []
 
@@ -171,10 +201,10 @@ class Desktop:
             out.write("panel_monitor = 1\n")  # the primary monitor only
 
         width, height = self.root_size()
-        self._spawn("xvfb", ["Xvfb", self.display, "-screen", "0", f"{width}x{height}x24",
-                             "-dpi", "96", "-nolisten", "tcp", "-noreset"])
-        if not wait_until(lambda: self.run(["xdpyinfo"], check=False).returncode == 0):
-            raise RuntimeError("Xvfb did not start")
+        with open(os.path.join(self.folder, "xvfb.log"), "wb") as log:
+            xvfb, self.display = start_xvfb(["-screen", "0", f"{width}x{height}x24", "-dpi", "96",
+                                             "-nolisten", "tcp", "-noreset"], log)
+        self.processes.append(xvfb)
         if len(self.monitors) > 1:
             self.set_monitors(primary=0)
         self._spawn("openbox", ["openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"])

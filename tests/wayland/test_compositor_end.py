@@ -12,7 +12,7 @@ from sway import Sway, have_sway
 from test_sway import SETTINGS, STRIP_COLOUR, rows_of
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from desktop import free_display, program_folder, rss, stop_program, wait_until  # noqa: E402
+from desktop import program_folder, rss, start_xvfb, stop_program, wait_until  # noqa: E402
 
 
 class CompositorEnds(unittest.TestCase):
@@ -20,12 +20,9 @@ class CompositorEnds(unittest.TestCase):
         if not have_sway() or not shutil.which("Xvfb"):
             self.skipTest("sway, grim, XWayland, setpriv or Xvfb is not installed")
         # An X server of its own, which outlives the compositor.
-        display = f":{free_display()}"
-        xvfb = subprocess.Popen(["Xvfb", display, "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, start_new_session=True)
+        xvfb, display = start_xvfb(["-nolisten", "tcp"], subprocess.DEVNULL)
         self.addCleanup(xvfb.wait)
         self.addCleanup(xvfb.terminate)
-        self.assertTrue(wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{display[1:]}"), 15))
 
         sway = Sway()
         sway.start()
