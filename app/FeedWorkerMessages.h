@@ -29,6 +29,7 @@ struct Job {
     QString address;    // downloaded when `download` is set
     QString cacheFile;  // the cached copy in the program's folder
     bool download = false;
+    bool operator==(const Job&) const = default;
 };
 
 struct Request {
@@ -36,14 +37,16 @@ struct Request {
     // move into place: the worker may write nowhere else.
     QString stagingFolder;
     std::vector<Job> jobs;
+    bool operator==(const Request&) const = default;
 };
 
 // Why a download failed, as the strip shows and keeps it.
 struct Failure {
     QString reason;
     QString detail;
-    long status = 0;              // the HTTP status of the answer that failed it, 0 when none
+    long status = 0;                // the HTTP status of the answer that failed it, 0 when none
     qint64 retryAfterSeconds = -1;  // how long the server asked us to keep away, -1 when it did not
+    bool operator==(const Failure&) const = default;
 };
 
 struct Item {
@@ -52,22 +55,24 @@ struct Item {
     QString guid;
     QDateTime published;  // invalid when the item has no readable date
     QString summary;      // the start of its description as plain text
+    bool operator==(const Item&) const = default;
 };
 
 // A cached copy as read, after the job.
 struct Feed {
     enum class State { Read, Unreadable, TooLarge };
     State state = State::Unreadable;
-    QString problem;  // why an existing copy was not read
+    QString problem;         // why an existing copy was not read
     QDateTime downloadedAt;  // the copy's time; invalid when there is none
     bool isFeed = false;     // RSS or Atom, not a page or nothing
     std::optional<QString> channelTitle;
     QString channelLink;
     std::vector<Item> items;
+    bool operator==(const Feed&) const = default;
 };
 
 struct Result {
-    std::size_t job = 0;  // its place in the request
+    std::size_t job = 0;      // its place in the request
     bool downloaded = false;  // a download was asked and tried
     bool complete = false;    // it brought the whole resource (or "not modified")
     // A new copy and its validators wait in the staging folder under the
@@ -76,6 +81,7 @@ struct Result {
     Failure failure;
     QString movedTo;  // where permanent redirects led, for a complete download
     Feed feed;
+    bool operator==(const Result&) const = default;
 };
 
 // The staging folder's names for job `job`'s new copy and its validators.

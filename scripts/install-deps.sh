@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
     # build
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config qt6-base-dev libxcb1-dev libcurl4-openssl-dev libssl-dev libxml2-dev
+    # the worker's system-call filter
+    libseccomp-dev
     # the strip as a layer of a Wayland desktop: libwayland-client and -cursor, wayland-scanner, xdg-shell.xml
     libwayland-dev wayland-protocols
     # tests and benchmarks
