@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // The commands that Feedlark takes on its command line. Those that serve
@@ -34,8 +35,19 @@ struct Request {
 // `arguments` as main() has them, the program's name first.
 Request parse(const QStringList& arguments);
 
+// Whether the command reads feeds or OPML: the strip hands it to the worker
+// executable, which links the readers.
+bool readsFeedsOrOpml(Request::Command command);
+
+// Runs a command that reads feeds or OPML, for the program folder `folder`
+// (made already for an import); gives the exit code.
+using ReaderCommand = std::function<int(const Request& request, const QString& folder)>;
+
 // Runs a command that needs no window, or refuses the command line or a
-// start without a desktop; nullopt when the ticker is to start.
-std::optional<int> runWithoutWindow(int argc, char* argv[]);
+// start without a desktop; nullopt when the ticker is to start. The commands
+// that read feeds or OPML go to `runReader`, with `folder` as the program
+// folder, or the one the program finds for itself when it is empty.
+std::optional<int> runWithoutWindow(int argc, char* argv[], const ReaderCommand& runReader,
+                                    const QString& folder = QString());
 
 }  // namespace commandline

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/CommandLine.h"
+#include "app/WorkerProcess.h"
 #include "app/gui/StripAccessible.h"
 #include "app/gui/frmmain.h"
 #include "platform/DesktopSession.h"
@@ -21,10 +22,24 @@ namespace {
 // one is still ending; a strip that runs on after this time is another one.
 constexpr std::chrono::seconds kWaitForRunningStrip{10};
 
+// The commands that read feeds or OPML run in the worker executable, which
+// links the readers: it takes over this process, so that their output and
+// exit codes are the worker's.
+int handToWorker(int argc, char* argv[], const QString& folder) {
+    QStringList arguments{folder};
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    WorkerProcess::replaceProcessWith(QStringLiteral("command"), arguments);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (const std::optional<int> exitCode = commandline::runWithoutWindow(argc, argv))
+    if (const std::optional<int> exitCode = commandline::runWithoutWindow(
+            argc, argv, [argc, argv](const commandline::Request&, const QString& folder) {
+                return handToWorker(argc, argv, folder);
+            }))
         return *exitCode;
 
     desktopsession::chooseWindowSystem();

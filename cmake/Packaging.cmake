@@ -1,6 +1,7 @@
 # Installation as a desktop program, and the Debian package made from it.
 #
 #   <prefix>/lib/feedlark/Feedlark, iNstaller   the program and its installer, together
+#   <prefix>/lib/feedlark/feedlark-worker      the program's worker, beside it
 #   <prefix>/lib/feedlark/installed             marks a copy that the package manager keeps
 #   <prefix>/bin/feedlark                       the command, a link to the program
 #   <prefix>/share/applications/<id>.desktop    the menu entry
@@ -18,7 +19,7 @@ set(FEEDLARK_COMMAND "feedlark")
 configure_file(${PROJECT_SOURCE_DIR}/platform/DesktopId.h.in
                ${PROJECT_BINARY_DIR}/generated/DesktopId.h @ONLY)
 
-install(TARGETS Feedlark iNstaller RUNTIME DESTINATION ${FEEDLARK_PRIVATE_DIR})
+install(TARGETS Feedlark iNstaller feedlark-worker RUNTIME DESTINATION ${FEEDLARK_PRIVATE_DIR})
 # The program looks for this file beside itself: such a copy keeps its files
 # in the user's data folder and leaves updates to the package manager, even
 # when run by root, who could write the folder.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "net/DownloadFailure.h"
 #include "net/DownloadRules.h"
 
 // How every request of a download is made: agent name, timeouts, the schemes
@@ -33,17 +34,6 @@ struct DownloadOptions {
     // the reason it must not, or empty when it may. None: every complete
     // body replaces the target.
     std::function<QString(const QString& newFile, const QString& target)> judgeBody;
-};
-
-// Why a download failed: in a few words for the user ("offline", "not found",
-// "disk full"...), and in curl's, the server's or the system's own words.
-struct DownloadFailure {
-    QString reason;
-    QString detail;
-    // The HTTP status of an answer that failed it, 0 when none.
-    long status = 0;
-    // How long the server asked us to keep away (its Retry-After), when it did.
-    std::optional<std::chrono::seconds> retryAfter = std::nullopt;
 };
 
 namespace download {

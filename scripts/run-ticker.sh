@@ -6,12 +6,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DFEEDLARK_BUILD_TESTS=OFF -DFEEDLARK_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$root/build/release" --target Feedlark iNstaller
+cmake --build "$root/build/release" --target Feedlark iNstaller feedlark-worker
 
 # The program keeps its settings and cached feed in its own folder.
 app_dir="$root/build/ticker"
 mkdir -p "$app_dir"
-cp "$root/build/release/Feedlark" "$root/build/release/iNstaller" "$app_dir/"
+cp "$root/build/release/Feedlark" "$root/build/release/iNstaller" \
+    "$root/build/release/feedlark-worker" "$app_dir/"
 [ -f "$app_dir/feed.xml" ] || cp "$root/assets/sample-feed.xml" "$app_dir/feed.xml"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

@@ -91,9 +91,7 @@ void MakeSure::runStep(const updateworker::Request& request, std::chrono::millis
                     verdict = updateworker::decodeVerdict(step, m_workerOutput);
                 if (!verdict)
                     std::fprintf(stderr, "Feedlark: the update check's worker %s; no update\n",
-                                 end == WorkerProcess::End::Exited && exitCode != 0
-                                     ? "failed"
-                                     : endWords(end));
+                                 endWords(end));
                 m_workerOutput.clear();
                 (this->*then)(verdict);
             });

@@ -1,5 +1,6 @@
 #include "worker/OpmlModes.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 
 #include "options/OpmlFile.h"
@@ -15,7 +16,8 @@ constexpr qint64 kLongestRequest = qint64(16) << 20;
 
 }  // namespace
 
-int read() {
+int read(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
     const std::optional<QByteArray> input = standardstreams::readInput(kLongestRequest);
     const std::optional<QString> path =
         input ? opmlworker::decodeReadRequest(*input) : std::nullopt;
@@ -31,7 +33,8 @@ int read() {
     return standardstreams::writeOutput(opmlworker::encode(opmlfile::read(*path))) ? 0 : 1;
 }
 
-int write() {
+int write(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
     const std::optional<QByteArray> input = standardstreams::readInput(kLongestRequest);
     const std::optional<QList<newssources::Source>> sources =
         input ? opmlworker::decodeWriteRequest(*input) : std::nullopt;

@@ -5,7 +5,7 @@
 // request on standard input, the answer on standard output. Return the exit code.
 namespace opmlmodes {
 
-int read();
-int write();
+int read(int argc, char* argv[]);
+int write(int argc, char* argv[]);
 
 }  // namespace opmlmodes

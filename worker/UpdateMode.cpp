@@ -1,5 +1,6 @@
 #include "worker/UpdateMode.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -16,7 +17,9 @@ constexpr qint64 kLongestRequest = qint64(1) << 20;
 
 }  // namespace
 
-int run() {
+int run(int argc, char* argv[]) {
+    // The downloads run on an event loop.
+    QCoreApplication app(argc, argv);
     const std::optional<QByteArray> input = standardstreams::readInput(kLongestRequest);
     const std::optional<updateworker::Request> request =
         input ? updateworker::decodeRequest(*input) : std::nullopt;

@@ -5,6 +5,6 @@
 // on standard output. Returns the exit code.
 namespace updatemode {
 
-int run();
+int run(int argc, char* argv[]);
 
 }  // namespace updatemode

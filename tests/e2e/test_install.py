@@ -47,7 +47,8 @@ class InstalledPackage(unittest.TestCase):
         depends = self.field("Depends")
         for library in ("libqt6widgets6", "libcurl4", "libssl3", "qt6-qpa-plugins"):
             self.assertIn(library, depends)
-        for program in ("usr/lib/feedlark/Feedlark", "usr/lib/feedlark/iNstaller"):
+        for program in ("usr/lib/feedlark/Feedlark", "usr/lib/feedlark/iNstaller",
+                        "usr/lib/feedlark/feedlark-worker"):
             self.assertTrue(os.access(self.path(program), os.X_OK), program)
         self.assertTrue(os.path.isfile(self.path("usr/lib/feedlark/installed")))
         self.assertEqual(os.readlink(self.path("usr/bin/feedlark")), "../lib/feedlark/Feedlark")
