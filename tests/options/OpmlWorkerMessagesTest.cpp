@@ -39,7 +39,7 @@ TEST(OpmlWorkerMessages, TakeNothingButAWholeAnswer) {
              QByteArray("feedlark-opml-reading 2\n0:\n"),  // another version of the format
          })
         EXPECT_FALSE(opmlworker::decodeReading(answer)) << answer.toStdString();
-    EXPECT_FALSE(opmlworker::decodeDocument("feedlark-opml-document 1\n5:<opml\n"));
+    EXPECT_FALSE(opmlworker::decodeDocument("feedlark-opml-document 1\n6:<opml\n"));
 }
 
 }  // namespace
