@@ -2,7 +2,6 @@
 
 #include "app/ChainMarks.h"
 #include "app/UpdatedAtCaption.h"
-#include "feed/FeedReading.h"
 
 namespace chainbuilder {
 
@@ -12,14 +11,15 @@ Chain build(std::span<const NewsFeed::Text> sources, std::int32_t colour,
     headlinefilter::Filter filter(rules, now, sources.size());
     std::vector<HeadlineChain::Label>& labels = chain.built.labels;
     for (const NewsFeed::Text& text : sources) {
-        headlines::FeedHeadlines feed = headlines::readFeed(text.bytes, text.address);
-        filter.apply(feed.items);
+        const headlines::FeedHeadlines& feed = text.feed;
+        std::vector<headlines::Headline> items = feed.items;
+        filter.apply(items);
         chain.sourceIsFeed.push_back(feed.isFeed);
         const int source = int(chain.sourceIsFeed.size()) - 1;
-        labels.push_back({updatedAtCaption(text, feed), feed.channelLink, true, colour});
+        labels.push_back({updatedAtCaption(text), feed.channelLink, true, colour});
         labels.back().source = source;
         const QString sourceName = chainmarks::sourceNameOf(feed, text.address);
-        for (const headlines::Headline& item : feed.items) {
+        for (const headlines::Headline& item : items) {
             labels.push_back({item.caption, item.link, false, colour});
             chainmarks::describe(labels.back(), item, source, sourceName);
         }

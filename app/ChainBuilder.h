@@ -9,7 +9,7 @@
 #include "app/HeadlineFilter.h"
 #include "app/NewsFeed.h"
 
-// The labels of the sources shown, from their cached copies: for each source
+// The labels of the sources shown, from their feeds as read: for each source
 // its "Updated at" label, then its headlines in feed order. The strip and
 // `--headlines` both build their chains here.
 namespace chainbuilder {

@@ -25,7 +25,7 @@ void describe(HeadlineChain::Label& label, const headlines::Headline& item, int 
     label.source = source;
     label.identity = identityOf(item);
     label.sourceName = sourceName;
-    label.description = item.description;
+    label.summary = item.summary;
     label.published = item.published;
 }
 

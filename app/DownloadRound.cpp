@@ -1,46 +1,8 @@
 #include "app/DownloadRound.h"
 
-#include <QUrl>
 #include <algorithm>
 
 #include "net/FileDownload.h"
-
-namespace downloadround {
-
-QString serverOf(const QString& address) {
-    const QUrl url(address);
-    if (url.host().isEmpty())
-        return address;
-    const QString scheme = url.scheme().toLower();
-    const int defaultPort = scheme == u"https" ? 443 : scheme == u"ftp" ? 21 : 80;
-    return url.host().toLower() + u':' + QString::number(url.port(defaultPort));
-}
-
-bool isLastingMove(const QString& from, const QString& to) {
-    if (to.isEmpty() || to == from)
-        return false;
-    // A source whose feed moved to plain HTTP stays asked over HTTPS: the
-    // redirect is still followed, but an attacker on the way would else see,
-    // and could change, every later request.
-    const auto isSecure = [](const QString& address) {
-        return QUrl(address).scheme().compare(u"https", Qt::CaseInsensitive) == 0;
-    };
-    return isSecure(to) || !isSecure(from);
-}
-
-std::optional<std::size_t> nextToStart(const std::vector<QString>& waitingServers,
-                                       const std::vector<QString>& busyServers, int running) {
-    if (running >= DownloadRound::kMostAtOnce)
-        return std::nullopt;
-    for (std::size_t i = 0; i < waitingServers.size(); ++i) {
-        if (std::find(busyServers.begin(), busyServers.end(), waitingServers[i]) ==
-            busyServers.end())
-            return i;
-    }
-    return std::nullopt;
-}
-
-}  // namespace downloadround
 
 // A place for one download at a time; its session, and so its connection,
 // serves the next job there.
@@ -113,7 +75,9 @@ void DownloadRound::startMore() {
                     [this, &slot](bool complete) { jobEnded(slot, complete); });
         }
         Slot& slot = **free;
-        if (slot.download.start(m_jobs[job].file, m_jobs[job].address, m_options)) {
+        DownloadOptions options = m_options;
+        options.staging = m_jobs[job].staging;
+        if (slot.download.start(m_jobs[job].file, m_jobs[job].address, options)) {
             slot.job = job;
         } else {
             emit jobFinished(

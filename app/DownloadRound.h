@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/RoundRules.h"
 #include "net/DownloadOptions.h"
 
 class FileDownload;
@@ -23,11 +24,11 @@ public:
     struct Job {
         QString address;
         QString file;
+        // Where its complete body goes instead of `file`; see DownloadOptions.
+        std::optional<DownloadOptions::Staging> staging = std::nullopt;
     };
-    // Enough to hide a slow server behind the others, few enough that a
-    // round does not flood the user's line.
-    static constexpr int kMostAtOnce = 4;
-    static constexpr std::chrono::minutes kLimit{2};
+    static constexpr int kMostAtOnce = downloadround::kMostAtOnce;
+    static constexpr std::chrono::minutes kLimit = downloadround::kRoundLimit;
 
     explicit DownloadRound(std::chrono::milliseconds limit = kLimit, QObject* parent = nullptr);
     ~DownloadRound() override;
@@ -68,21 +69,3 @@ private:
     Hold m_hold;
     bool m_running = false;
 };
-
-namespace downloadround {
-
-// What one server is, for spreading the downloads: the host and port of an
-// address, without regard to letter case; the address itself when it has no host.
-QString serverOf(const QString& address);
-
-// Whether permanent redirects from `from` to `to` may make `to` the address
-// asked from now on: not when it is the same, and not when it leaves HTTPS.
-bool isLastingMove(const QString& from, const QString& to);
-
-// Which of the waiting jobs, given by their servers in order, starts next:
-// the first whose server has no download running. None when `running`
-// downloads are as many as run at once, or every waiting job's server is busy.
-std::optional<std::size_t> nextToStart(const std::vector<QString>& waitingServers,
-                                       const std::vector<QString>& busyServers, int running);
-
-}  // namespace downloadround

@@ -17,6 +17,8 @@ constexpr QByteArrayView kEndKind = "end";
 constexpr qsizetype kResultFields = 16;
 constexpr qsizetype kItemFields = 5;
 constexpr qsizetype kJobFields = 3;
+// The fields of a request before its jobs.
+constexpr qsizetype kRequestFields = 2;
 
 // A record's line and a field's length are a few characters; a longer one is
 // no part of the format, and waiting for its end would let it grow unbounded.
@@ -213,8 +215,8 @@ QString stagedValidators(const QString& stagingFolder, std::size_t job) {
 }
 
 QByteArray encode(const Request& request) {
-    RecordWriter record(kRequestKind, 1 + kJobFields * qsizetype(request.jobs.size()));
-    record.text(request.stagingFolder);
+    RecordWriter record(kRequestKind, kRequestFields + kJobFields * qsizetype(request.jobs.size()));
+    record.text(request.stagingFolder).number(request.roundLimitMs);
     for (const Job& job : request.jobs)
         record.text(job.address).text(job.cacheFile).flag(job.download);
     return headerLine() + record.take() + streamEnd();
@@ -228,11 +230,16 @@ std::optional<Request> decodeRequest(QByteArrayView bytes) {
     Record record;
     QString problem;
     if (readRecord(bytes, at, record, problem) != Scan::Whole || record.kind != kRequestKind ||
-        record.fields.empty() || (record.fields.size() - 1) % kJobFields != 0)
+        record.fields.size() < std::size_t(kRequestFields) ||
+        (record.fields.size() - kRequestFields) % kJobFields != 0)
         return std::nullopt;
     Request request;
     request.stagingFolder = textOf(record.fields[0]);
-    for (std::size_t field = 1; field < record.fields.size(); field += kJobFields) {
+    const std::optional<qint64> roundLimit = numberOf(record.fields[1]);
+    if (!roundLimit || *roundLimit <= 0)
+        return std::nullopt;
+    request.roundLimitMs = *roundLimit;
+    for (std::size_t field = kRequestFields; field < record.fields.size(); field += kJobFields) {
         const std::optional<bool> download = flagOf(record.fields[field + 2]);
         if (!download)
             return std::nullopt;

@@ -36,6 +36,9 @@ struct Request {
     // Where the worker puts the new copies it downloads, for the strip to
     // move into place: the worker may write nowhere else.
     QString stagingFolder;
+    // The longest the round may take: a download still running then ends
+    // there, "timed out".
+    qint64 roundLimitMs = 120000;
     std::vector<Job> jobs;
     bool operator==(const Request&) const = default;
 };

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/ScrollTick.h"
-#include "feed/ItemDescription.h"
 
 // The labels that run through the strip, as one model: what each shows and
 // opens, where it stands, and the takeover by a refreshed feed. Label 0 is
@@ -43,7 +42,7 @@ public:
         bool markedNew = false;  // new, until it has crossed the strip
         bool read = false;       // its link was opened
         QString sourceName{};
-        ItemDescription description{};
+        QString summary{};      // the start of its description as plain text
         QDateTime published{};  // invalid when unknown
     };
     // A chain as built from a feed: its labels and their widths in twips.

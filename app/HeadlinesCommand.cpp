@@ -16,6 +16,7 @@
 #include "app/ReadingState.h"
 #include "app/SeenStore.h"
 #include "feed/FeedFile.h"
+#include "feed/FeedReading.h"
 #include "net/Download.h"
 #include "options/LastResults.h"
 #include "options/ShownSources.h"
@@ -83,7 +84,9 @@ ReadText readText(const QString& path, const QString& name, const QUrl& address,
                               .arg(feedfile::kMaxFeedSize >> 20));
         return {std::nullopt, kUnreadable};
     }
-    return {NewsFeed::Text{contents.bytes, contents.state, address, downloadedAt, failure}, kFeed};
+    return {NewsFeed::Text{headlines::readFeed(contents.bytes, address), contents.state, address,
+                           downloadedAt, failure},
+            kFeed};
 }
 
 // Prints one line per label of the chain of `texts` (named `names` in

@@ -1,7 +1,6 @@
 #include "app/UpdatedAtCaption.h"
 
-QString updatedAtCaption(const NewsFeed::Text& text, const headlines::FeedHeadlines& feed,
-                         const QLocale& locale) {
+QString updatedAtCaption(const NewsFeed::Text& text, const QLocale& locale) {
     switch (text.state) {
         case feedfile::Contents::State::TooLarge:
             return headlines::tooLargeCaption();
@@ -16,5 +15,5 @@ QString updatedAtCaption(const NewsFeed::Text& text, const headlines::FeedHeadli
     QString time = headlines::timeOfDay(text.downloadedAt.toLocalTime().time(), locale);
     if (!text.failure.isEmpty())
         time += QStringLiteral(" (") + text.failure + QLatin1Char(')');
-    return headlines::updatedAtCaption(time, feed);
+    return headlines::updatedAtCaption(time, text.feed);
 }

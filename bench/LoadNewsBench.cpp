@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "app/gui/frmmain.h"
+#include "feed/FeedReading.h"
 #include "platform/ProfileStore.h"
 #include "settings/Settings.h"
 
@@ -27,7 +28,10 @@ void BM_LoadNews(benchmark::State& state) {
     ProfileStore store(true);
     const Settings settings(store, folder.filePath("settings.dat").toStdString());
     frmmain window(settings, folder.path());
-    window.setFeedText(feedWithItems(int(state.range(0)), int(state.range(1))));
+    // The strip builds from a feed as its worker read it.
+    window.setFeedText(
+        {headlines::readFeed(feedWithItems(int(state.range(0)), int(state.range(1)))),
+         feedfile::Contents::State::Read, QUrl(), QDateTime::currentDateTime(), QString()});
     for (auto _ : state)
         window.LoadNews();
 }

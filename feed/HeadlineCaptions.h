@@ -15,6 +15,9 @@ namespace headlines {
 struct Headline {
     // The start of the item's description (or content); empty when it has none.
     ItemDescription description;
+    // The description as the summary on hover shows it: plain text, filled
+    // where the feed is read for the strip, which never reads HTML itself.
+    QString summary;
     QString caption;
     QString link;         // decoded and trimmed; empty when the item has none
     QString guid;         // the item's RSS guid or Atom id, trimmed; empty when it has none

@@ -56,14 +56,20 @@ bool write(const QString& target, const CacheValidators& validators) {
     const QString name = fileFor(target);
     if (validators.isEmpty())
         return !QFileInfo::exists(name) || QFile::remove(name);
+    return writeTo(name, validators);
+}
+
+bool writeTo(const QString& name, const CacheValidators& validators) {
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(kAddressKey.toByteArray() + validators.addressDigest + '\n');
-    if (!validators.etag.isEmpty())
-        file.write(kEtagKey.toByteArray() + validators.etag + '\n');
-    if (!validators.lastModified.isEmpty())
-        file.write(kLastModifiedKey.toByteArray() + validators.lastModified + '\n');
+    if (!validators.isEmpty()) {
+        file.write(kAddressKey.toByteArray() + validators.addressDigest + '\n');
+        if (!validators.etag.isEmpty())
+            file.write(kEtagKey.toByteArray() + validators.etag + '\n');
+        if (!validators.lastModified.isEmpty())
+            file.write(kLastModifiedKey.toByteArray() + validators.lastModified + '\n');
+    }
     return file.commit();
 }
 

@@ -32,6 +32,11 @@ CacheValidators readFor(const QString& target, const QByteArray& address);
 // removes the file. False when it could not be written.
 bool write(const QString& target, const CacheValidators& validators);
 
+// Writes `validators` to the file `file` itself, replacing it at once; with
+// none, an empty file: the form in which a download that may not write
+// beside the copy leaves them, for the one that moves the copy into place.
+bool writeTo(const QString& file, const CacheValidators& validators);
+
 // The request header lines that send the validators back.
 QList<QByteArray> requestHeaders(const CacheValidators& validators);
 

@@ -34,6 +34,16 @@ struct DownloadOptions {
     // the reason it must not, or empty when it may. None: every complete
     // body replaces the target.
     std::function<QString(const QString& newFile, const QString& target)> judgeBody;
+    // Where a complete body and its validators go instead of the target and
+    // the file beside it, for another process to move into place: one that
+    // may read the target, and its validators, but not write beside them.
+    // The validators go there even when there are none, as an empty file.
+    // A "not modified" answer leaves both the target and these as they are.
+    struct Staging {
+        QString body;
+        QString validators;
+    };
+    std::optional<Staging> staging;
 };
 
 namespace download {

@@ -164,7 +164,7 @@ void FileDownload::transferEnded(int result) {
     if (end.transportOk && end.status == 304 && !m_sentValidators.isEmpty()) {
         m_file->cancelWriting();
         QFile target(m_target);
-        if (target.open(QIODevice::ReadWrite))
+        if (!m_options.staging && target.open(QIODevice::ReadWrite))
             target.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
         m_notModified = true;
         return finish(true);
@@ -206,10 +206,23 @@ void FileDownload::transferEnded(int result) {
 }
 
 QString FileDownload::bodyFile() const {
+    if (m_options.staging)
+        return m_options.staging->body;
     return m_options.judgeBody ? m_target + QStringLiteral(".new") : m_target;
 }
 
 void FileDownload::replaceTarget() {
+    if (m_options.staging) {
+        // The old validators go with the old body.
+        CacheValidators validators = m_options.conditional ? m_answerValidators : CacheValidators();
+        if (!validators.isEmpty())
+            validators.addressDigest = cachevalidators::digestOf(m_address);
+        if (!cachevalidators::writeTo(m_options.staging->validators, validators)) {
+            QFile::remove(bodyFile());
+            return fail({QStringLiteral("not saved"), QStringLiteral("validators not written")});
+        }
+        return finish(true);
+    }
     // Validators left beside a copy they do not belong to would ask for the
     // wrong thing; without any, the next request asks for the whole resource.
     if (m_options.conditional)

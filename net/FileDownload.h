@@ -19,6 +19,8 @@ class SizeProbe;
 // while it runs and hears of its end through finished(). The bytes go to a
 // temporary file beside the target, which replaces the target only when the
 // transfer is complete; whatever else happens, the old file stays as it was.
+// With a staging option (DownloadOptions::staging) the complete body goes to
+// the staged name instead, and the target is only read.
 //
 // An HTTP server is asked twice: first for the announced length, reading
 // only the headers of the answer, then for the resource itself.

@@ -17,7 +17,6 @@ constexpr qint64 kLongestRequest = qint64(16) << 20;
 }  // namespace
 
 int read(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
     const std::optional<QByteArray> input = standardstreams::readInput(kLongestRequest);
     const std::optional<QString> path =
         input ? opmlworker::decodeReadRequest(*input) : std::nullopt;
@@ -30,11 +29,11 @@ int read(int argc, char* argv[]) {
     places.readable = {*path};
     if (!standardstreams::confine(places))
         return 1;
+    const QCoreApplication app(argc, argv);
     return standardstreams::writeOutput(opmlworker::encode(opmlfile::read(*path))) ? 0 : 1;
 }
 
 int write(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
     const std::optional<QByteArray> input = standardstreams::readInput(kLongestRequest);
     const std::optional<QList<newssources::Source>> sources =
         input ? opmlworker::decodeWriteRequest(*input) : std::nullopt;
@@ -45,6 +44,7 @@ int write(int argc, char* argv[]) {
     // It reads and writes no file at all.
     if (!standardstreams::confine({}))
         return 1;
+    const QCoreApplication app(argc, argv);
     return standardstreams::writeOutput(opmlworker::encodeDocument(opmlfile::write(*sources))) ? 0
                                                                                                : 1;
 }

@@ -18,8 +18,6 @@ constexpr qint64 kLongestRequest = qint64(1) << 20;
 }  // namespace
 
 int run(int argc, char* argv[]) {
-    // The downloads run on an event loop.
-    QCoreApplication app(argc, argv);
     const std::optional<QByteArray> input = standardstreams::readInput(kLongestRequest);
     const std::optional<updateworker::Request> request =
         input ? updateworker::decodeRequest(*input) : std::nullopt;
@@ -34,6 +32,9 @@ int run(int argc, char* argv[]) {
     places.writable = {QFileInfo(request->file).absolutePath()};
     if (!standardstreams::confine(places))
         return 1;
+    // The downloads run on an event loop, made once the worker is confined
+    // (before any thread starts).
+    QCoreApplication app(argc, argv);
     const updateworker::Verdict verdict = updatestep::run(*request);
     return standardstreams::writeOutput(updateworker::encode(request->step, verdict)) ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 
 #include "options/OpmlWorkerMessages.h"
 #include "worker/CommandMode.h"
+#include "worker/FeedsMode.h"
 #include "worker/OpmlModes.h"
 #include "worker/UpdateMode.h"
 
@@ -19,6 +20,7 @@ struct Mode {
 
 constexpr Mode kModes[] = {
     {"command", commandmode::run},
+    {"feeds", feedsmode::run},
     {"update", updatemode::run},
     {opmlworker::kReadMode, opmlmodes::read},
     {opmlworker::kWriteMode, opmlmodes::write},

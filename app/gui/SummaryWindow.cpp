@@ -44,7 +44,7 @@ void SummaryWindow::showFor(const HeadlineChain::Label& label, int labelLeft, in
         source += (source.isEmpty() ? QString() : QStringLiteral(" · ")) + age;
     m_source->setText(source);
     m_source->setVisible(!source.isEmpty());
-    const QString description = label.description.text();
+    const QString& description = label.summary;
     m_description->setText(description);
     m_description->setVisible(!description.isEmpty());
     layout()->activate();

@@ -14,7 +14,6 @@
 #include "app/gui/LayerStrip.h"
 #include "app/gui/StripButton.h"
 #include "app/gui/SummaryWindow.h"
-#include "feed/FeedFile.h"
 #include "options/NewsSources.h"
 #include "options/gui/PopupMenu.h"
 #include "options/gui/frmoption.h"
@@ -231,9 +230,8 @@ float frmmain::stripWidthTwips() const {
     return twips::fromPixels(Picture1->width());
 }
 
-void frmmain::setFeedText(const QByteArray& bytes, feedfile::Contents::State state,
-                          const QUrl& address) {
-    m_news.setText({bytes, state, address, QDateTime::currentDateTime(), QString()});
+void frmmain::setFeedText(NewsFeed::Text text) {
+    m_news.setText(std::move(text));
 }
 
 HeadlineChain::Built frmmain::builtChain() {

@@ -41,10 +41,8 @@ public:
     // Builds the headline labels from the feed text at once.
     void LoadNews();
 
-    // Sets the feed text that LoadNews() builds from.
-    void setFeedText(const QByteArray& bytes,
-                     feedfile::Contents::State state = feedfile::Contents::State::Read,
-                     const QUrl& address = {});
+    // Sets the feed, as read, that LoadNews() builds from.
+    void setFeedText(NewsFeed::Text text);
     // The number of headlines that the chain was built with.
     int headlineCount() const { return m_chain.builtCount() - 1; }
 

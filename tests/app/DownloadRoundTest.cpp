@@ -90,7 +90,7 @@ TEST(DownloadRound, ATricklingSourceHoldsNoOtherAndTheRoundEndsAtItsLimit) {
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !news.isDownloading(); }, 30000));
     EXPECT_EQ(news.sources()[1].text.failure, "timed out");
-    EXPECT_EQ(news.sources()[1].text.bytes, kept);
+    EXPECT_EQ(news.sources()[1].text.feed.channelTitle, "Kept");
     EXPECT_EQ(folder.read("feed2.xml"), kept);
     EXPECT_EQ(folder.read("feed3.xml"), feed("Gamma", "C one"));
     EXPECT_EQ(arrivals.back(), NewsFeed::Arrival::WithLabelZero);

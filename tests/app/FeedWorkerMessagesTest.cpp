@@ -44,6 +44,7 @@ std::vector<Result> readAll(ResultReader& reader) {
 TEST(FeedWorkerMessagesTest, RequestReadsBackAsWritten) {
     feedworker::Request request;
     request.stagingFolder = QStringLiteral("/home/u/.feedlark/incoming");
+    request.roundLimitMs = 4000;
     request.jobs = {{QStringLiteral("https://user:p%3Ass@news.example/a b\n"),
                      QStringLiteral("/home/u/.feedlark/feed.xml"), true},
                     {QString(), QStringLiteral("/home/u/.feedlark/feed2.xml"), false}};

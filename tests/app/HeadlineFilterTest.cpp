@@ -10,6 +10,7 @@
 #include "app/HeadlineFilter.h"
 #include "app/HeadlineWords.h"
 #include "app/StoryLinks.h"
+#include "feed/FeedReading.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -111,7 +112,7 @@ NewsFeed::Text feedOf(const QStringList& items) {
         xml += "</item>";
     }
     NewsFeed::Text text;
-    text.bytes = xml + "</channel></rss>";
+    text.feed = headlines::readFeed(xml + "</channel></rss>");
     text.state = feedfile::Contents::State::Read;
     return text;
 }

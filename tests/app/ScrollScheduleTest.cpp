@@ -18,6 +18,7 @@
 #include "tests/support/ScriptedHttpServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TickerFixtures.h"
+#include "tests/support/TickerLoad.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ protected:
     void start(const QByteArray& settings) {
         folder.write("settings.dat", settings);
         folder.write("feed.xml", kThreeHeadlines);
-        window.load();
+        EXPECT_TRUE(loadTicker(window));
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }

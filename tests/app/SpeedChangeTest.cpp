@@ -11,6 +11,7 @@
 #include "settings/Settings.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TickerFixtures.h"
+#include "tests/support/TickerLoad.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ protected:
 TEST_F(SpeedChange, SpeedWrittenWhileTheChainStandsStillStartsItAgain) {
     folder.write("settings.dat", kClosedPortSource + "[Settings]\r\nspeed=0\r\n");
     folder.write("feed.xml", kThreeHeadlines);
-    window.load();
+    EXPECT_TRUE(loadTicker(window));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(standsStill());

@@ -13,6 +13,7 @@
 #include "tests/support/ScriptedHttpServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TickerFixtures.h"
+#include "tests/support/TickerLoad.h"
 #include "tests/support/UrlSink.h"
 
 namespace {
@@ -34,7 +35,7 @@ protected:
     void SetUp() override {
         folder.write("settings.dat", kClosedPortSource);
         folder.write("feed.xml", kThreeHeadlines);
-        window.load();
+        EXPECT_TRUE(loadTicker(window));
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         ASSERT_TRUE(strip()->drawsItself());
@@ -132,7 +133,7 @@ TEST(StripMarks, NewAndReadHeadlinesShowTheirMarksOnTheXServerAsThroughQt) {
                  "feedlark-seen 1\nS http%3A%2F%2F127.0.0.1%3A9%2Ffeed.xml\n"
                  "k https%3A%2F%2Fexample.com%2F1\nr https%3A%2F%2Fexample.com%2F2\n");
     frmmain window(folder.settings(), folder.path());
-    window.load();
+    EXPECT_TRUE(loadTicker(window));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(window.strip()->drawsItself());
@@ -192,7 +193,7 @@ TEST(StripTakeover, TakesOverARefreshedFeedAndRunsTheOldHeadlinesOut) {
     folder.write("settings.dat", "[Feed]\r\n1a=" + server.url("/news.xml").toUtf8() +
                                      "\r\n[Settings]\r\nspeed=80\r\n");
     frmmain window{folder.settings(), folder.path()};
-    window.load();
+    EXPECT_TRUE(loadTicker(window));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     // Nothing was cached: the start-up download comes in at once.

@@ -13,6 +13,7 @@
 #include "settings/Settings.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TickerFixtures.h"
+#include "tests/support/TickerLoad.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ protected:
     void start(const QByteArray& loadSection, int headlines) {
         folder.write("settings.dat", kClosedPortSource + "[Load]\r\n" + loadSection);
         folder.write("feed.xml", feedOf(headlines));
-        window.load();
+        EXPECT_TRUE(loadTicker(window));
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }

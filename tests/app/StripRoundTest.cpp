@@ -12,6 +12,7 @@
 #include "platform/Twips.h"
 #include "tests/support/ScriptedHttpServer.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TickerLoad.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST(StripRound, HeadlinesOfTheFirstSourceInComeAtOnceWhileAnotherTrickles) {
                      "\r\n2a=" + fast.url("/b.xml").toUtf8() +
                      "\r\n[Load]\r\nfeed=1\r\nsources=1,2\r\n");
     frmmain ticker(folder.settings(), folder.path());
-    ticker.load();
+    EXPECT_TRUE(loadTicker(ticker));
     ticker.scrollTimer().stop();  // the labels stay where they were put
     const auto captions = [&] {
         QStringList shown;

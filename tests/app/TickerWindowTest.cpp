@@ -18,6 +18,7 @@
 #include "settings/Settings.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TickerFixtures.h"
+#include "tests/support/TickerLoad.h"
 #include "tests/support/UrlSink.h"
 #include "update/gui/StartUpdateCheck.h"
 
@@ -38,7 +39,7 @@ protected:
 
     void start(const QByteArray& feed) {
         folder.write("feed.xml", feed);
-        window.load();
+        EXPECT_TRUE(loadTicker(window));
         window.scrollTimer().stop();  // the test moves the labels itself
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -92,18 +93,18 @@ TEST_F(TickerWindow, RebuildLeavesExactlyTheNewLabels) {
     QByteArray five = "<rss><channel><title>Five</title>";
     for (int i = 0; i < 5; ++i)
         five += "<item><title>x</title></item>";
-    window.setFeedText(five + "</channel></rss>");
+    window.setFeedText(feedTextOf(five + "</channel></rss>"));
     window.LoadNews();
     EXPECT_EQ(strip()->labelCount(), 6);
     EXPECT_EQ(strip()->extent(0).left, float(strip()->width() * 15));
 }
 
 TEST_F(TickerWindow, MissingOrTitlelessFeedSaysSo) {
-    window.load();
+    EXPECT_TRUE(loadTicker(window));
     EXPECT_EQ(strip()->labelCount(), 1);
     EXPECT_EQ(strip()->label(0).caption, headlines::noFeedCaption());
 
-    window.setFeedText("<rss><item><link>x</link></item></rss>\r\n");
+    window.setFeedText(feedTextOf("<rss><item><link>x</link></item></rss>\r\n"));
     window.LoadNews();
     EXPECT_EQ(strip()->labelCount(), 2);
     EXPECT_TRUE(strip()->label(0).caption.startsWith("Updated at "));
@@ -117,7 +118,7 @@ TEST_F(TickerWindow, LabelTellsWhenTheHeadlinesWereDownloadedAndWhyTheyAreNotFre
     const QDateTime downloaded(QDate(2026, 12, 1), QTime(3, 4, 5));
     ASSERT_TRUE(cached.setFileTime(downloaded, QFileDevice::FileModificationTime));
     cached.close();
-    window.load();
+    EXPECT_TRUE(loadTicker(window));
     window.scrollTimer().stop();
     const QString time = headlines::timeOfDay(QTime(3, 4, 5), QLocale());
     EXPECT_EQ(strip()->label(0).caption, "Updated at " + time + "  World News");
@@ -130,7 +131,7 @@ TEST_F(TickerWindow, LabelTellsWhenTheHeadlinesWereDownloadedAndWhyTheyAreNotFre
 }
 
 TEST_F(TickerWindow, WithoutACachedCopyTheLabelNamesWhyNoFeedCouldBeLoaded) {
-    window.load();
+    EXPECT_TRUE(loadTicker(window));
     // The closed port fails the start-up download.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.newsFeed().isDownloading(); }));
     window.scrollTick();

@@ -40,7 +40,7 @@ private:
     QByteArray m_before;
 };
 
-struct Run {
+struct WorkerRun {
     End end = End::DidNotStart;
     int exitCode = -2;
     QByteArray output;
@@ -48,10 +48,10 @@ struct Run {
 };
 
 // Runs the stand-in worker on `script` until it ends.
-Run run(const QString& script, const QByteArray& input = {},
-        WorkerProcess::Limits limits = {10s, 1 << 20}) {
+WorkerRun runWorker(const QString& script, const QByteArray& input = {},
+                    WorkerProcess::Limits limits = {10s, 1 << 20}) {
     WorkerProcess worker;
-    Run result;
+    WorkerRun result;
     QObject::connect(&worker, &WorkerProcess::output,
                      [&](const QByteArray& bytes) { result.output += bytes; });
     QSignalSpy finished(&worker, &WorkerProcess::finished);
@@ -82,19 +82,19 @@ TEST(WorkerProcess, TellsHowTheWorkerEnded) {
         {"exec yes", {10s, 100000}, End::TooMuchOutput, -1},
     };
     for (const auto& c : cases) {
-        const Run result = run(QString::fromLatin1(c.script), "the request", c.limits);
+        const WorkerRun result = runWorker(QString::fromLatin1(c.script), "the request", c.limits);
         EXPECT_EQ(result.end, c.end) << c.script;
         EXPECT_EQ(result.exitCode, c.exitCode) << c.script;
         EXPECT_EQ(result.ends, 1) << c.script;
         EXPECT_LE(result.output.size(), c.limits.outputBytes) << c.script;
     }
-    EXPECT_EQ(run(QStringLiteral("cat"), "the request").output, "the request");
+    EXPECT_EQ(runWorker(QStringLiteral("cat"), "the request").output, "the request");
 }
 
 TEST(WorkerProcess, AMissingWorkerDidNotStart) {
     const QByteArray before = qgetenv("FEEDLARK_WORKER");
     qputenv("FEEDLARK_WORKER", "/nonexistent/feedlark-worker");
-    const Run result = run(QStringLiteral("feeds"));
+    const WorkerRun result = runWorker(QStringLiteral("feeds"));
     qputenv("FEEDLARK_WORKER", before);
     EXPECT_EQ(result.end, End::DidNotStart);
     EXPECT_EQ(result.ends, 1);
@@ -116,8 +116,8 @@ TEST(WorkerProcess, TheWorkerHasNoWayToTheDesktop) {
                             O_WRONLY | O_CREAT, 0600);
     ASSERT_GE(file, 0);
 
-    const Run result =
-        run(QStringLiteral("echo; env; test -e /proc/$$/fd/%1 && echo inherited").arg(file));
+    const WorkerRun result =
+        runWorker(QStringLiteral("echo; env; test -e /proc/$$/fd/%1 && echo inherited").arg(file));
     ::close(file);
     for (const char* name : desktop) {
         EXPECT_FALSE(result.output.contains(QByteArray("\n") + name + "=")) << name;

@@ -23,6 +23,8 @@
 #include "settings/Settings.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TickerFixtures.h"
+#include "tests/support/TickerLoad.h"
 #include "tests/support/UrlSink.h"
 
 namespace {
@@ -52,7 +54,7 @@ class OptionsMenu : public ::testing::Test {
 protected:
     void start(const QByteArray& feedSection) {
         folder.write("settings.dat", "[Feed]\r\n" + feedSection + "1a=" + kNowhere + "\r\n");
-        ticker.load();
+        EXPECT_TRUE(loadTicker(ticker));
         ticker.scrollTimer().stop();
     }
     PopupMenu* menu() { return ticker.settingsWindow().popupMenu(); }
@@ -69,7 +71,7 @@ TEST_F(OptionsMenu, EntriesInOrder) {
 
 TEST_F(OptionsMenu, PauseStopsTheChainUntilChosenAgainAcrossARestart) {
     folder.write("settings.dat", "[Load]\r\npause=True\r\n[Feed]\r\n1a=" + kNowhere + "\r\n");
-    ticker.load();
+    EXPECT_TRUE(loadTicker(ticker));
     QAction* pause = menu()->pauseEntry();
     ASSERT_TRUE(ticker.scroller().isRunning());
     EXPECT_FALSE(pause->isChecked());
@@ -90,7 +92,7 @@ TEST_F(OptionsMenu, PauseStopsTheChainUntilChosenAgainAcrossARestart) {
 
     {
         frmmain restarted(folder.settings(), folder.path());
-        restarted.load();
+        EXPECT_TRUE(loadTicker(restarted));
         EXPECT_FALSE(restarted.scroller().isRunning());
         EXPECT_TRUE(restarted.settingsWindow().popupMenu()->pauseEntry()->isChecked());
     }
@@ -176,7 +178,7 @@ TEST_F(OptionsMenu, SettingsAndAboutShowTheirWindowsModally) {
 TEST_F(OptionsMenu, OkRecoloursTheRunningTickerBeforeTheRestart) {
     start("");
     ticker.setFeedText(
-        "<rss><channel><title>T</title><item><title>A</title></item></channel></rss>");
+        feedTextOf("<rss><channel><title>T</title><item><title>A</title></item></channel></rss>"));
     ticker.LoadNews();
     QColor stripAtRestart, headlineAtRestart;
     {

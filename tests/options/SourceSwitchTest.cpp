@@ -17,6 +17,7 @@
 #include "settings/Settings.h"
 #include "tests/support/ScriptedHttpServer.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TickerLoad.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ protected:
         folder.write("settings.dat", file + "[Load]\r\n" + load);
         if (!QFileInfo::exists(folder.file("feed.xml")))
             folder.write("feed.xml", feed("Cached", {"Cached one"}));
-        ticker.load();
+        EXPECT_TRUE(loadTicker(ticker));
         ticker.scrollTimer().stop();
         settle();
     }
@@ -141,7 +142,7 @@ TEST_F(SourceSwitch, ChoiceDuringTheStartUpDownloadWaitsForIt) {
     folder.write("settings.dat",
                  "[Feed]\r\nnum=2\r\n1a=" + server.url("/slow-file/a.xml").toUtf8() +
                      "\r\n2a=" + server.url("/b.xml").toUtf8() + "\r\n");
-    ticker.load();
+    EXPECT_TRUE(loadTicker(ticker));
     ticker.scrollTimer().stop();
     ASSERT_TRUE(ticker.newsFeed().isDownloading());
     ticker.MNU(2);

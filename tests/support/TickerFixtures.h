@@ -10,6 +10,7 @@
 
 #include "app/gui/HeadlineStrip.h"
 #include "app/gui/frmmain.h"
+#include "feed/FeedReading.h"
 
 // Settings whose news source is a closed port on this machine: start-up fails
 // to download it, so the feed.xml a test wrote stays in place.
@@ -36,4 +37,10 @@ inline QImage shownStrip(frmmain& window) {
 
 inline QImage freshStripPaint(frmmain& window) {
     return window.strip()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The feed in `bytes` as the strip's worker hands it over.
+inline NewsFeed::Text feedTextOf(const QByteArray& bytes) {
+    return {headlines::readFeed(bytes), feedfile::Contents::State::Read, QUrl(),
+            QDateTime::currentDateTime(), QString()};
 }
