@@ -1,6 +1,6 @@
 #include "app/NetworkWatch.h"
 
-// This Qt has no network information: the schedule alone refreshes the feed.
+// No news of the network's return on this system: the schedule alone refreshes the feed.
 namespace networkwatch {
 
 void onReconnect(QObject*, std::function<void()>) {}

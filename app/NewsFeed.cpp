@@ -285,7 +285,7 @@ bool NewsFeed::takeResult(const feedworker::Result& result) {
     } else if (end.complete) {
         // Not modified: the copy is the resource, as of now.
         QFile copy(job.cacheFile);
-        if (copy.open(QIODevice::ReadWrite))
+        if (QFileInfo(job.cacheFile).isFile() && copy.open(QIODevice::ReadWrite))
             copy.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
         end.text->downloadedAt = QFileInfo(job.cacheFile).lastModified();
     }

@@ -1,17 +1,39 @@
 #include "feed/HeadlineCaptions.h"
 
-#include <QRegularExpression>
-
 #include "feed/FeedFile.h"
 
 namespace headlines {
 
+namespace {
+
+// Each run of the zone's letter "t", with the blanks around it, becomes one
+// blank. By hand: a regular expression would bring its engine into the strip
+// for this one rule.
+QString withoutTimeZone(const QString& format) {
+    QString cut;
+    cut.reserve(format.size());
+    for (qsizetype at = 0; at < format.size();) {
+        if (format[at] != u't') {
+            cut += format[at++];
+            continue;
+        }
+        while (!cut.isEmpty() && cut.back().isSpace())
+            cut.chop(1);
+        while (at < format.size() && format[at] == u't')
+            ++at;
+        while (at < format.size() && format[at].isSpace())
+            ++at;
+        cut += u' ';
+    }
+    return cut;
+}
+
+}  // namespace
+
 QString timeOfDay(QTime time, const QLocale& locale) {
     // The locale's long format names the time zone; the ticker has no room for it.
     QString format = locale.timeFormat(QLocale::LongFormat);
-    static const QRegularExpression zone(QStringLiteral("\\s*t+\\s*"));
-    format.replace(zone, QStringLiteral(" "));
-    format = format.trimmed();
+    format = withoutTimeZone(format).trimmed();
     if (!format.contains(u's'))
         format = locale.timeFormat(QLocale::ShortFormat) + QStringLiteral(":ss");
     return locale.toString(time, format);

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 
 #include "platform/ColourValue.h"
 
@@ -56,12 +57,12 @@ LabelPictures::Entry& LabelPictures::entry(int index) {
 
 void LabelPictures::drawLabel(QPainter& painter, int index, int left) {
     const HeadlineChain::Label& label = m_chain.label(index);
-    QStaticText& text = entry(index).text;
-    if (text.text().isEmpty() && !label.caption.isEmpty()) {
-        text.setText(label.caption);
-        text.setTextFormat(Qt::PlainText);
-        text.setPerformanceHint(QStaticText::AggressiveCaching);
-        text.prepare(QTransform(), font(label.bold));
+    std::optional<QStaticText>& text = entry(index).text;
+    if (!text) {
+        text.emplace(label.caption);
+        text->setTextFormat(Qt::PlainText);
+        text->setPerformanceHint(QStaticText::AggressiveCaching);
+        text->prepare(QTransform(), font(label.bold));
     }
     int textLeft = left;
     if (label.markedNew) {
@@ -76,7 +77,7 @@ void LabelPictures::drawLabel(QPainter& painter, int index, int left) {
     }
     painter.setFont(font(label.bold));
     painter.setPen(colourvalue::toColor(label.colour));
-    painter.drawStaticText(textLeft, 0, text);
+    painter.drawStaticText(textLeft, 0, *text);
 }
 
 QImage LabelPictures::paint(std::span<const StripCanvas::Placed> labels, int left, QSize size,
@@ -111,7 +112,17 @@ void LabelPictures::keepOnly(std::span<const StripCanvas::Placed> inView) {
             m_inView[std::size_t(label.index)] = true;
     }
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (!m_inView[i] && !m_entries[i].image.isNull())
-            m_entries[i].image = QImage();
+        if (m_inView[i])
+            continue;
+        Entry& entry = m_entries[i];
+        if (!entry.image.isNull())
+            entry.image = QImage();
+        entry.text.reset();
     }
+}
+
+int LabelPictures::keptCount() const {
+    return int(std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& entry) {
+        return entry.text || !entry.image.isNull();
+    }));
 }

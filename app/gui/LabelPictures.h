@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QObject>
 #include <QStaticText>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -49,12 +50,15 @@ public:
     // The picture of a label in view, `size` device pixels, made now unless
     // one of that size and ratio is kept.
     Picture picture(const StripCanvas::Placed& label, QSize size, qreal ratio);
-    // Lets the pictures of the labels out of view go.
+    // Lets the texts and pictures of the labels out of view go: a long chain
+    // would otherwise keep one of each for every label that ever crossed.
     void keepOnly(std::span<const StripCanvas::Placed> inView);
+    // How many labels have their text or picture kept.
+    int keptCount() const;
 
 private:
     struct Entry {
-        QStaticText text;
+        std::optional<QStaticText> text;  // laid out when first drawn
         QImage image;
         quint64 serial = 0;
         // What the image shows of the label besides its text.

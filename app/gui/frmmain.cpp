@@ -7,6 +7,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "BuildSettings.h"
+#include "about/frmabout.h"
 #include "app/ChainBuilder.h"
 #include "app/StripLayout.h"
 #include "app/gui/ButtonIcons.h"
@@ -65,7 +67,7 @@ frmmain::frmmain(const Settings& settings, const QString& programFolder, QWidget
     connect(&m_pointer, &StripPointer::exitButtonClicked, this, &frmmain::exitClick);
     connect(&m_pointer, &StripPointer::optionButtonClicked, this, &frmmain::optionClick);
     connect(this, &frmmain::optionsRequested, this,
-            [this](QPoint anchor) { settingsWindow().popUp(anchor); });
+            [this](QPoint anchor) { popupMenu().popUp(anchor); });
     connect(&m_news, &NewsFeed::ready, this, &frmmain::feedReady);
 
     connect(Picture1, &HeadlineStrip::widthChanged, &m_scroller, &Scroller::stripWidthChanged);
@@ -144,7 +146,6 @@ void frmmain::load() {
     followScreen(chosenScreen());
 
     m_news.start();
-    buildNewsSourceEntries();
 }
 
 frmmain::~frmmain() {
@@ -412,30 +413,44 @@ void frmmain::showStoredColours() {
     m_chain.colourAll(m_settings.readColour(keys::HeadlineColour), readColour());
 }
 
+PopupMenu& frmmain::popupMenu() {
+    if (!m_menu) {
+        // A window of its own, not a child: it keeps the desktop's colours
+        // rather than the strip's.
+        m_menu = std::make_unique<PopupMenu>();
+        connect(m_menu.get(), &PopupMenu::settingsChosen, this,
+                [this] { settingsWindow().showModal(); });
+        // Queued, so that the menu has closed before the switch begins.
+        connect(m_menu.get(), &PopupMenu::newsSourceChosen, this, &frmmain::MNU,
+                Qt::QueuedConnection);
+        connect(m_menu.get(), &PopupMenu::websiteChosen, this,
+                [] { linkopener::open(QString::fromUtf8(buildsettings::kMakerUrl)); });
+        connect(m_menu.get(), &PopupMenu::aboutChosen, this, [this] {
+            frmabout about(m_settings);
+            about.showModal();
+        });
+        connect(m_menu.get(), &PopupMenu::pauseChosen, &m_scroller, &Scroller::setPaused);
+        connect(&m_scroller, &Scroller::pausedChanged, m_menu.get(), &PopupMenu::showPaused);
+    }
+    // Another program (an OPML import, a settings window) may have changed
+    // the sources since the menu was last shown.
+    const QStringList names = newssources::menuNames(m_settings);
+    if (names != m_menu->newsSourceNames())
+        m_menu->setNewsSources(names);
+    m_menu->tickNewsSources(m_news.sourceNumbers());
+    m_menu->showPaused(m_scroller.isPaused());
+    return *m_menu;
+}
+
 frmoption& frmmain::settingsWindow() {
     if (!m_settingsWindow) {
         m_settingsWindow = std::make_unique<frmoption>(m_settings, this);
-        // Queued, so that the menu has closed before the switch begins.
-        connect(m_settingsWindow.get(), &frmoption::newsSourceChosen, this, &frmmain::MNU,
-                Qt::QueuedConnection);
         connect(m_settingsWindow.get(), &frmoption::coloursSaved, this,
                 &frmmain::showStoredColours);
-        PopupMenu* menu = m_settingsWindow->popupMenu();
-        menu->showPaused(m_scroller.isPaused());
-        connect(menu, &PopupMenu::pauseChosen, &m_scroller, &Scroller::setPaused);
-        connect(&m_scroller, &Scroller::pausedChanged, menu, &PopupMenu::showPaused);
         m_settingsWindow->load();
+        m_settingsWindow->showShownSources(m_news.sourceNumbers());
     }
     return *m_settingsWindow;
-}
-
-void frmmain::buildNewsSourceEntries() {
-    const QStringList names = newssources::menuNames(m_settings);
-    // Without a source the settings window is loaded by the options button.
-    if (names.isEmpty())
-        return;
-    settingsWindow().popupMenu()->setNewsSources(names);
-    settingsWindow().showShownSources(m_news.sourceNumbers());
 }
 
 void frmmain::MNU(int Index) {

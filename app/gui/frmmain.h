@@ -17,6 +17,7 @@
 
 class HeadlineStrip;
 class LayerStrip;
+class PopupMenu;
 class StripButton;
 class SummaryWindow;
 class QScreen;
@@ -74,7 +75,11 @@ public:
 
     // Switches to news source `Index` (see NewsFeed::choose()).
     void MNU(int Index);
-    // The settings window, which owns the options menu; loaded on first use.
+    // The options menu, made when first asked for; each time, it is brought up
+    // to date with the settings file (the news sources) and the strip (the
+    // sources shown, the pause).
+    PopupMenu& popupMenu();
+    // The settings window, made when the user first asks for it.
     frmoption& settingsWindow();
     // Shows the colours stored in the settings file on the strip and its labels.
     void showStoredColours();
@@ -104,7 +109,6 @@ private:
     void followScreen(QScreen* screen);
     // The screen of [Load] "screen" where it is there, else the primary one.
     QScreen* chosenScreen() const;
-    void buildNewsSourceEntries();
     void feedReady(NewsFeed::Arrival arrival);
     HeadlineChain::Built builtChain();
     StripPointer::Target targetAt(QPointF position) const;
@@ -133,6 +137,7 @@ private:
     Scroller m_scroller;
     StripPointer m_pointer;
     WheelNotches m_wheelNotches;
+    std::unique_ptr<PopupMenu> m_menu;
     std::unique_ptr<frmoption> m_settingsWindow;
     HoverRest m_rest;
     std::unique_ptr<SummaryWindow> m_summary;  // made when first shown

@@ -1,5 +1,7 @@
 #include "options/gui/PopupMenu.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <algorithm>
 
 namespace {
@@ -55,6 +57,17 @@ void PopupMenu::tickNewsSources(const std::vector<int>& numbers) {
     for (std::size_t number = 1; number < mnunewssource.size(); ++number)
         mnunewssource[number]->setChecked(std::find(numbers.begin(), numbers.end(), int(number)) !=
                                           numbers.end());
+}
+
+void PopupMenu::popUp(QPoint anchor) {
+    // Above a strip at the bottom of the screen, the menu opens upwards.
+    QPoint place = anchor;
+    const int height = sizeHint().height();
+    if (const QScreen* screen = QGuiApplication::screenAt(anchor)) {
+        if (anchor.y() + height > screen->availableGeometry().bottom() + 1)
+            place.setY(anchor.y() - height);
+    }
+    exec(place);
 }
 
 void PopupMenu::showPaused(bool paused) {

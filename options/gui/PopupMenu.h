@@ -5,11 +5,15 @@
 
 // The menu that the ticker's options button pops up: "Settings", the "News
 // Source" sub-menu, the maker's web site, "About" and "Pause". It only reports what
-// the user chose; the settings window and the ticker act on it.
+// the user chose; the ticker acts on it.
 class PopupMenu : public QMenu {
     Q_OBJECT
 public:
     explicit PopupMenu(QWidget* parent = nullptr);
+
+    // Pops up with its left edge at a point of the screen, upwards where
+    // there is no room below; returns when it closes.
+    void popUp(QPoint anchor);
 
     // Entries 1 to n of the news source sub-menu, one per name; "Blank"
     // (entry 0) stays only while there are none.

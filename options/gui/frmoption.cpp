@@ -16,8 +16,6 @@
 #include <QScreen>
 #include <QSpinBox>
 
-#include "BuildSettings.h"
-#include "about/frmabout.h"
 #include "app/HeadlineFilter.h"
 #include "options/NewsSources.h"
 #include "options/OpmlImport.h"
@@ -26,14 +24,12 @@
 #include "options/SourceUrl.h"
 #include "options/SpeedKnob.h"
 #include "options/gui/ColourSwatch.h"
-#include "options/gui/PopupMenu.h"
 #include "options/gui/SourceList.h"
 #include "options/gui/SpeedTrack.h"
 #include "options/gui/TaskbarPicture.h"
 #include "platform/ColourValue.h"
 #include "platform/DesignPlace.h"
 #include "platform/FileReplace.h"
-#include "platform/LinkOpener.h"
 #include "platform/ProfileStore.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramRestart.h"
@@ -93,8 +89,7 @@ void setForeground(QLabel* label, std::int32_t value) {
 frmoption::frmoption(const Settings& settings, QWidget* ticker)
     : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_settings(settings),
-      m_ticker(ticker),
-      mnupop(new PopupMenu(this)) {
+      m_ticker(ticker) {
     setObjectName(QStringLiteral("frmoption"));
     setWindowTitle(QStringLiteral(" Settings"));
     setFont(calibri(9));
@@ -129,10 +124,6 @@ frmoption::frmoption(const Settings& settings, QWidget* ticker)
             &QPushButton::clicked, this, &frmoption::okClick);
 
     followSettingsFile();
-    connect(mnupop, &PopupMenu::settingsChosen, this, &frmoption::showModal);
-    connect(mnupop, &PopupMenu::newsSourceChosen, this, &frmoption::newsSourceChosen);
-    connect(mnupop, &PopupMenu::websiteChosen, this, &frmoption::websiteClick);
-    connect(mnupop, &PopupMenu::aboutChosen, this, &frmoption::aboutClick);
 }
 
 void frmoption::buildSpeedRow(QWidget* frame) {
@@ -312,8 +303,8 @@ void frmoption::load() {
 
 void frmoption::followSettingsFile() {
     // Another program (an OPML import from the command line, a second
-    // settings window) may add sources at any time: the list and the menu
-    // show the file as it is. Looked at from the event loop, once the change
+    // settings window) may add sources at any time: the list shows the file
+    // as it is. Looked at from the event loop, once the change
     // has been made: a handler of the change still reads the values from
     // before it.
     const QString settingsFile = QString::fromStdString(m_settings.filePath());
@@ -335,11 +326,6 @@ void frmoption::followSources() {
     if (!m_loaded)
         return;
     ListView1->followSettings();
-    const QStringList names = newssources::menuNames(m_settings);
-    if (names != mnupop->newsSourceNames()) {
-        mnupop->setNewsSources(names);
-        mnupop->tickNewsSources(m_shownNumbers);
-    }
 }
 
 void frmoption::repeatTickerStacking() {
@@ -347,18 +333,6 @@ void frmoption::repeatTickerStacking() {
         return;
     // The ticker's own choice once more; a ticker kept below stays on the desktop.
     windowlayer::applyStacking(m_ticker, m_settings.stacking());
-}
-
-void frmoption::popUp(QPoint anchor) {
-    // The menu's left edge goes to the anchor; where there is no room below
-    // it, as above a strip at the bottom of the screen, it opens upwards.
-    QPoint place = anchor;
-    const int height = mnupop->sizeHint().height();
-    if (const QScreen* screen = QGuiApplication::screenAt(anchor)) {
-        if (anchor.y() + height > screen->availableGeometry().bottom() + 1)
-            place.setY(anchor.y() - height);
-    }
-    mnupop->exec(place);
 }
 
 void frmoption::showModal() {
@@ -429,9 +403,7 @@ bool frmoption::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmoption::showShownSources(const std::vector<int>& numbers) {
-    m_shownNumbers = numbers;
     ListView1->tick(numbers);
-    mnupop->tickNewsSources(numbers);
 }
 
 void frmoption::defaultsClick() {
@@ -611,13 +583,4 @@ void frmoption::opmlWritten(const std::optional<QByteArray>& document) {
         showSourceMessage(QStringLiteral("Exported %1 news source%2 to %3.")
                               .arg(m_exportedSources)
                               .arg(m_exportedSources == 1 ? QString() : QStringLiteral("s"), name));
-}
-
-void frmoption::websiteClick() {
-    linkopener::open(QString::fromUtf8(buildsettings::kMakerUrl));
-}
-
-void frmoption::aboutClick() {
-    frmabout about(m_settings);
-    about.showModal();
 }

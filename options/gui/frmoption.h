@@ -14,7 +14,6 @@ class ColourSwatch;
 class OpmlWorker;
 class QCheckBox;
 class QComboBox;
-class PopupMenu;
 class QColorDialog;
 class QLabel;
 class QLineEdit;
@@ -30,8 +29,7 @@ class SpeedTrack;
 // the list of news sources and what the chain leaves out (words to hide or to keep, an age
 // limit). It reads the settings file at load; the speed buttons write at
 // once, sources are added to the file at once, everything else is written by "OK", which restarts
-// the program. The source list and the menu follow the file when another program changes it. It
-// also owns the ticker's pop-up menu.
+// the program. The source list follows the file when another program changes it.
 //
 // The controls carry their design names as object names ("Command3" is OK).
 class frmoption : public QDialog {
@@ -44,13 +42,9 @@ public:
     // The window's load: reads its settings and fills the source list.
     void load();
 
-    PopupMenu* popupMenu() const { return mnupop; }
-    // Pops the menu up with its left edge at a point of the screen; returns when it closes.
-    void popUp(QPoint anchor);
     // Shows this window modally, centred on the screen.
     void showModal();
-    // Ticks the sources whose headlines the strip shows, in the list and in
-    // the menu.
+    // Ticks the sources whose headlines the strip shows in the list.
     void showShownSources(const std::vector<int>& numbers);
 
     // The handlers of the controls.
@@ -62,11 +56,8 @@ public:
     void addSourceClick();
     void importOpmlClick();
     void exportOpmlClick();
-    void websiteClick();
-    void aboutClick();
 
 signals:
-    void newsSourceChosen(int index);
     // "OK" has written the colours: the ticker shows them before the restart.
     void coloursSaved();
 
@@ -97,7 +88,7 @@ private:
     void setOpmlButtonsEnabled(bool enabled);
     void showSourceMessage(const QString& text);
     void followSettingsFile();
-    // Shows the sources of the settings file as it is now, in the list and the menu.
+    // Shows the sources of the settings file as it is now in the list.
     void followSources();
 
     const Settings& m_settings;
@@ -131,7 +122,6 @@ private:
     QSpinBox* m_maxAgeDays = nullptr;
     QColorDialog* CD = nullptr;
     std::int32_t m_lastPicked = 0;
-    PopupMenu* mnupop;
     // The OPML buttons and the worker that reads or writes the file of the
     // one of them that runs, with that file and the sources exported.
     QPushButton* m_importOpml = nullptr;
@@ -141,5 +131,4 @@ private:
     qsizetype m_exportedSources = 0;
     bool m_loaded = false;
     bool m_followPending = false;
-    std::vector<int> m_shownNumbers;  // the sources the strip shows, ticked in the menu
 };

@@ -125,7 +125,8 @@ class OptionsOnDesktop(unittest.TestCase):
     def test_settings_window_changes_speed_at_once_and_ok_restarts_in_new_colours(self):
         self.start(speed=40, feed="2")
         self.assertTrue(wait_until(lambda: self.text_span() > 700, 20), "the headlines never ran into view")
-        # Another program stops the strip; the settings window keeps what it read at start.
+        # Another program stops the strip; the settings window, made when first opened, reads
+        # the file as it is then.
         replace_file(os.path.join(self.folder, "settings.dat"), self.settings_text(0, "2").replace("\n", "\r\n"))
         self.assertIsNotNone(wait_until_still(self.strip_band), "speed 0 should stop the strip")
 
@@ -135,7 +136,7 @@ class OptionsOnDesktop(unittest.TestCase):
         self.assertIsNotNone(window, "the settings window did not open")
         self.assertEqual(self.desktop.panel_task_names(), [], "the settings window shows in the task bar")
         self.click_at(window, 120 + 4440, 120 + 480, 255, 255)  # ">" in the frame "Feedlark Settings"
-        self.assertTrue(wait_until(lambda: self.stored("Settings", "speed") == "45", 15), "> wrote no speed")
+        self.assertTrue(wait_until(lambda: self.stored("Settings", "speed") == "5", 15), "> wrote no speed")
         moving = self.strip_band()
         self.assertTrue(wait_until(lambda: self.strip_band() != moving, 15), "the running strip did not follow")
 

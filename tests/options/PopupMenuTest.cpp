@@ -1,5 +1,6 @@
 // The ticker's pop-up menu: where the options button shows it, its entries
-// for 0, 1 and 3 news sources, and what each entry does.
+// for 0, 1 and 3 news sources, what each entry does, and that it comes
+// without the settings window, which is made only when asked for.
 #include <gtest/gtest.h>
 
 #include "tests/support/QtPrinting.h"
@@ -15,9 +16,11 @@
 #include "app/gui/HeadlineStrip.h"
 #include "app/gui/StripButton.h"
 #include "app/gui/frmmain.h"
+#include "options/NewsSources.h"
 #include "options/gui/PopupMenu.h"
 #include "options/gui/frmoption.h"
 #include "platform/ColourValue.h"
+#include "platform/ProfileStore.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramRestart.h"
 #include "settings/Settings.h"
@@ -57,7 +60,7 @@ protected:
         EXPECT_TRUE(loadTicker(ticker));
         ticker.scrollTimer().stop();
     }
-    PopupMenu* menu() { return ticker.settingsWindow().popupMenu(); }
+    PopupMenu* menu() { return &ticker.popupMenu(); }
 
     TempFolder folder;
     frmmain ticker{folder.settings(), folder.path()};
@@ -94,7 +97,7 @@ TEST_F(OptionsMenu, PauseStopsTheChainUntilChosenAgainAcrossARestart) {
         frmmain restarted(folder.settings(), folder.path());
         EXPECT_TRUE(loadTicker(restarted));
         EXPECT_FALSE(restarted.scroller().isRunning());
-        EXPECT_TRUE(restarted.settingsWindow().popupMenu()->pauseEntry()->isChecked());
+        EXPECT_TRUE(restarted.popupMenu().pauseEntry()->isChecked());
     }
 
     pause->trigger();
@@ -105,12 +108,32 @@ TEST_F(OptionsMenu, PauseStopsTheChainUntilChosenAgainAcrossARestart) {
 
 TEST_F(OptionsMenu, ThreeSourcesReplaceBlank) {
     start("num=3\r\n1=World & Nation\r\n2=Local\r\n");
-    EXPECT_TRUE(settingsWindowLoaded()) << "the entries load the settings window at start-up";
     EXPECT_EQ(visibleTexts(menu()->newsMenu()), QStringList({"World && Nation", "Local", "MSNBC"}));
-    QSignalSpy chosen(&ticker.settingsWindow(), &frmoption::newsSourceChosen);
+    EXPECT_FALSE(settingsWindowLoaded()) << "the menu's entries need no settings window";
+    QSignalSpy chosen(menu(), &PopupMenu::newsSourceChosen);
     menu()->newsSourceEntries()[2]->trigger();
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_EQ(chosen[0][0].toInt(), 2);
+}
+
+// Another program (an OPML import, a second ticker's settings window) adds a
+// source: the menu shows it the next time it opens, and ticks the one shown.
+TEST_F(OptionsMenu, FollowsTheSettingsFileEachTimeItOpens) {
+    start("num=1\r\n1=One\r\n");
+    EXPECT_EQ(visibleTexts(menu()->newsMenu()), QStringList({"One"}));
+    ProfileStore otherProgram(false);
+    const Settings theirs(otherProgram, folder.settings().filePath());
+    ASSERT_EQ(newssources::add(theirs, {"Two", "http://127.0.0.1:9/two.xml"}),
+              newssources::Addition::Added);
+    // The ticker hears of the change through its watch on the file.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return visibleTexts(menu()->newsMenu()) == QStringList({"One", "Two"});
+        },
+        10000));
+    EXPECT_TRUE(menu()->newsSourceEntries()[1]->isChecked());
+    EXPECT_FALSE(menu()->newsSourceEntries()[2]->isChecked());
+    EXPECT_FALSE(settingsWindowLoaded());
 }
 
 TEST_F(OptionsMenu, OneSourceByDefault) {
@@ -122,7 +145,7 @@ TEST_F(OptionsMenu, NoSourceLeavesBlankAndTheWindowUnloaded) {
     start("num=0\r\n");
     EXPECT_FALSE(settingsWindowLoaded());
     EXPECT_EQ(visibleTexts(menu()->newsMenu()), QStringList({"Blank"}));
-    QSignalSpy chosen(&ticker.settingsWindow(), &frmoption::newsSourceChosen);
+    QSignalSpy chosen(menu(), &PopupMenu::newsSourceChosen);
     menu()->newsSourceEntries()[0]->trigger();
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_EQ(chosen[0][0].toInt(), 0);
@@ -165,6 +188,7 @@ TEST_F(OptionsMenu, WebsiteEntryOpensTheMakersSite) {
 
 TEST_F(OptionsMenu, SettingsAndAboutShowTheirWindowsModally) {
     start("");
+    EXPECT_FALSE(settingsWindowLoaded());
     QString shown;
     answerNextModal([&](QWidget* modal) { shown = modal ? modal->objectName() : QString(); });
     menu()->actions()[0]->trigger();
@@ -173,6 +197,12 @@ TEST_F(OptionsMenu, SettingsAndAboutShowTheirWindowsModally) {
     answerNextModal([&](QWidget* modal) { shown = modal ? modal->objectName() : QString(); });
     menu()->actions()[5]->trigger();
     EXPECT_EQ(shown, "frmabout");
+    // The settings window, once made, stays for the next time.
+    frmoption* made = &ticker.settingsWindow();
+    answerNextModal([&](QWidget* modal) { shown = modal ? modal->objectName() : QString(); });
+    menu()->actions()[0]->trigger();
+    EXPECT_EQ(shown, "frmoption");
+    EXPECT_EQ(&ticker.settingsWindow(), made);
 }
 
 TEST_F(OptionsMenu, OkRecoloursTheRunningTickerBeforeTheRestart) {

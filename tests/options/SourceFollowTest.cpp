@@ -1,6 +1,6 @@
 // The settings window while another program changes the news sources: the
 // program's own command-line import runs beside the open window, whose list
-// and menu follow the file, and whose own additions go after what it added.
+// follows the file, and whose own additions go after what it added.
 #include <gtest/gtest.h>
 
 #include "tests/support/QtPrinting.h"
@@ -13,7 +13,6 @@
 #include <QTest>
 
 #include "options/NewsSources.h"
-#include "options/gui/PopupMenu.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/SourceListWindow.h"
 
@@ -41,7 +40,6 @@ using SourcesFollowTheFile = SourceListWindow;
 
 TEST_F(SourcesFollowTheFile, AWindowImportAfterACommandLineImportKeepsBoth) {
     load("[Feed]\r\nnum=1\r\n1=One\r\n1a=http://127.0.0.1/one.xml\r\n");
-    window.popupMenu()->setNewsSources({"One"});
 
     // The program's own command line, run from a copy in the window's folder,
     // whose settings file is this one.
@@ -59,7 +57,6 @@ TEST_F(SourcesFollowTheFile, AWindowImportAfterACommandLineImportKeepsBoth) {
     EXPECT_EQ(import.readAllStandardOutput(), "Added 50 news sources.\n");
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return list()->sourceCount() == 51; }, 10000));
-    EXPECT_EQ(window.popupMenu()->newsSourceNames().size(), 51);
 
     folder.write("window.opml", subscriptions("window", 45));
     answerNextModal([&](QWidget* modal) {
@@ -84,8 +81,6 @@ TEST_F(SourcesFollowTheFile, AWindowImportAfterACommandLineImportKeepsBoth) {
         QList<newssources::Source>{{"Typed", "http://127.0.0.1/typed.xml"}};
     EXPECT_EQ(newssources::all(folder.settings(), "none"), expected);
     EXPECT_EQ(list()->sources(), expected);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window.popupMenu()->newsSourceNames().size() == expected.size(); }, 10000));
     EXPECT_FALSE(folder.read("settings.dat").contains("\r\n98="));
 }
 

@@ -73,7 +73,7 @@ protected:
     }
     std::vector<bool> menuTicks() {
         std::vector<bool> ticks;
-        for (QAction* entry : ticker.settingsWindow().popupMenu()->newsSourceEntries())
+        for (QAction* entry : ticker.popupMenu().newsSourceEntries())
             ticks.push_back(entry->isChecked());
         return ticks;
     }
@@ -96,7 +96,7 @@ TEST_F(SourceSwitch, ShowsTheChosenSourceAndRecordsIt) {
 
 TEST_F(SourceSwitch, MenuEntrySwitchesOnceTheMenuHasClosed) {
     start({"/a.xml", "/b.xml", "/c.xml"});
-    ticker.settingsWindow().popupMenu()->newsSourceEntries()[3]->trigger();
+    ticker.popupMenu().newsSourceEntries()[3]->trigger();
     EXPECT_NE(currentSource(), "3");
     ASSERT_TRUE(QTest::qWaitFor([&] { return currentSource() == "3"; }));
     EXPECT_EQ(headlines(), QStringList({"C one", "C two", "C three"}));

@@ -14,7 +14,7 @@ from sway import BAR_COLOUR, BAR_HEIGHT, HEIGHT, WIDTH, Pointer, started_sway
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from desktop import program_folder, replace_file, rss, stop_program, wait_until  # noqa: E402
-from strip_probe import hover_a_headline, run_headlines_into_view, wait_until_still  # noqa: E402
+from strip_probe import hover_a_headline, labels_in_view, run_headlines_into_view, wait_until_still  # noqa: E402
 
 STRIP_COLOUR = (36, 138, 200)
 STRIP_HEIGHT = 16
@@ -101,6 +101,10 @@ class StripOnSway(unittest.TestCase):
 
     def test_click_hands_the_browser_an_activation_token(self):
         self.start(SETTINGS + "[Load]\npaused=True\n")
+        # The strip shows its design label until the feed worker has read the
+        # cached feed; then the standing chain has its labels in view.
+        self.assertTrue(wait_until(lambda: len(labels_in_view(self.strip_band())) > 1, 15),
+                        "the cached headlines did not come")
         x = hover_a_headline(self.strip_band, lambda x: self.pointer.glide(x, self.strip_top + 8))
         self.assertIsNotNone(x, "no headline under the pointer took the link colour")
         self.pointer.click()
