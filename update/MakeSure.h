@@ -1,18 +1,21 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
-#include "net/FileDownload.h"
 #include "update/UpdateDecision.h"
 #include "update/UpdateSource.h"
+#include "update/UpdateWorkerMessages.h"
 #include "update/VersionCheck.h"
 
 class Settings;
+class WorkerProcess;
 
 // Shows the splash of an update of that kind; the splash stays while the
 // returned object lives.
@@ -29,14 +32,27 @@ using UpdateSplash = std::function<std::unique_ptr<QObject>(versioncheck::Update
 // no network address (then nothing is requested at all), no usable published
 // version, a current installed version, a download that failed or a package
 // that is not the publisher's (then it is deleted).
+//
+// The transfers and the signature check run in update workers, one for each
+// step, which never read a feed; this object keeps the decision and the
+// hand-over. A worker that fails in any way (crashes, runs past its limit,
+// answers anything but a verdict) means no update at this start.
 class MakeSure : public QObject {
     Q_OBJECT
 public:
+    // How long a step's worker may run before it is stopped: far beyond what
+    // its transfer's own timeouts allow for a server that answers at all.
+    struct StepTimeLimits {
+        std::chrono::milliseconds version{std::chrono::minutes(3)};
+        std::chrono::milliseconds package{std::chrono::minutes(30)};
+    };
+
     MakeSure(const Settings& settings, const QString& programFolder,
              UpdateSource source = UpdateSource::builtIn(), UpdateSplash showSplash = {},
              QObject* parent = nullptr);
     ~MakeSure() override;
 
+    void setStepTimeLimits(StepTimeLimits limits) { m_limits = limits; }
     // Starts the check; it goes on while this object lives.
     void start();
     bool isFinished() const { return m_finished; }
@@ -47,15 +63,22 @@ signals:
     void finished();
 
 private:
-    void versionFetched(bool complete);
-    void packageFetched(bool complete);
+    using StepEnd = void (MakeSure::*)(const std::optional<updateworker::Verdict>&);
+    // Runs a step in a new worker and hands its verdict, if it gave one, to `then`.
+    void runStep(const updateworker::Request& request, std::chrono::milliseconds limit,
+                 StepEnd then);
+    void versionFetched(const std::optional<updateworker::Verdict>& verdict);
+    void packageFetched(const std::optional<updateworker::Verdict>& verdict);
+    QString packagePath() const;
     void finish();
 
     const Settings& m_settings;
     const QString m_programFolder;
     const UpdateSource m_source;
     const UpdateSplash m_showSplash;
-    FileDownload m_download;
+    StepTimeLimits m_limits;
+    std::unique_ptr<WorkerProcess> m_worker;
+    QByteArray m_workerOutput;
     std::unique_ptr<QTemporaryDir> m_versionFolder;
     std::optional<updatedecision::Plan> m_plan;
     std::unique_ptr<QObject> m_splash;

@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "options/OpmlWorkerMessages.h"
 #include "worker/CommandMode.h"
 #include "worker/FeedsMode.h"
+#include "worker/OpmlModes.h"
+#include "worker/UpdateMode.h"
 
 namespace {
 
@@ -18,6 +21,9 @@ struct Mode {
 constexpr Mode kModes[] = {
     {"command", commandmode::run},
     {"feeds", feedsmode::run},
+    {"update", updatemode::run},
+    {opmlworker::kReadMode, opmlmodes::read},
+    {opmlworker::kWriteMode, opmlmodes::write},
 };
 
 constexpr int kWrongCommandLine = 2;

@@ -18,8 +18,8 @@
 
 #include "app/HeadlineFilter.h"
 #include "options/NewsSources.h"
-#include "options/OpmlFile.h"
 #include "options/OpmlImport.h"
+#include "options/OpmlWorker.h"
 #include "options/ShownSources.h"
 #include "options/SourceUrl.h"
 #include "options/SpeedKnob.h"
@@ -108,10 +108,15 @@ frmoption::frmoption(const Settings& settings, QWidget* ticker)
     buildFilterFrame();
 
     // The news sources in and out as OPML, beside their frame.
-    connect(button(this, "ImportOpml", QStringLiteral("Import OPML..."), 9960, 3720, 1215, 255),
-            &QPushButton::clicked, this, &frmoption::importOpmlClick);
-    connect(button(this, "ExportOpml", QStringLiteral("Export OPML..."), 9960, 4080, 1215, 255),
-            &QPushButton::clicked, this, &frmoption::exportOpmlClick);
+    m_importOpml =
+        button(this, "ImportOpml", QStringLiteral("Import OPML..."), 9960, 3720, 1215, 255);
+    connect(m_importOpml, &QPushButton::clicked, this, &frmoption::importOpmlClick);
+    m_exportOpml =
+        button(this, "ExportOpml", QStringLiteral("Export OPML..."), 9960, 4080, 1215, 255);
+    connect(m_exportOpml, &QPushButton::clicked, this, &frmoption::exportOpmlClick);
+    m_opml = new OpmlWorker(this);
+    connect(m_opml, &OpmlWorker::readingDone, this, &frmoption::opmlRead);
+    connect(m_opml, &OpmlWorker::documentDone, this, &frmoption::opmlWritten);
     buildReadingMarks();
     connect(button(this, "Command5", QStringLiteral("Set to Defaults"), 9960, 6120, 1215, 255),
             &QPushButton::clicked, this, &frmoption::defaultsClick);
@@ -515,19 +520,37 @@ void frmoption::showSourceMessage(const QString& text) {
     Label8->show();
 }
 
+void frmoption::setOpmlButtonsEnabled(bool enabled) {
+    m_importOpml->setEnabled(enabled);
+    m_exportOpml->setEnabled(enabled);
+}
+
+// The file is read by a worker; the sources are added here, when it answers.
 void frmoption::importOpmlClick() {
     const std::optional<QString> path = askOpmlFile(QFileDialog::AcceptOpen);
-    if (!path)
+    if (!path || m_opml->isRunning())
         return;
-    const opmlfile::Reading reading = opmlfile::read(*path);
-    if (!reading.error.isEmpty()) {
-        showSourceMessage(QStringLiteral("%1 %2; no source was added.")
-                              .arg(QFileInfo(*path).fileName(), reading.error));
+    m_opmlPath = *path;
+    setOpmlButtonsEnabled(false);
+    m_opml->read(*path);
+}
+
+void frmoption::opmlRead(const std::optional<opmlfile::Reading>& reading) {
+    setOpmlButtonsEnabled(true);
+    const QString name = QFileInfo(m_opmlPath).fileName();
+    if (!reading) {
+        showSourceMessage(
+            QStringLiteral("%1 could not be read: the OPML reader failed; no source was added.")
+                .arg(name));
+        return;
+    }
+    if (!reading->error.isEmpty()) {
+        showSourceMessage(QStringLiteral("%1 %2; no source was added.").arg(name, reading->error));
         return;
     }
     bool written = false;
     const opmlimport::Outcome outcome =
-        opmlimport::importInto(m_settings, reading.outlines, written);
+        opmlimport::importInto(m_settings, reading->outlines, written);
     if (!written) {
         showSourceMessage(
             QStringLiteral("The settings file could not be written; no source was added."));
@@ -537,19 +560,27 @@ void frmoption::importOpmlClick() {
     showSourceMessage(opmlimport::summary(outcome));
 }
 
+// The document is written by a worker; the file is replaced here, when it answers.
 void frmoption::exportOpmlClick() {
     const std::optional<QString> path = askOpmlFile(QFileDialog::AcceptSave);
-    if (!path)
+    if (!path || m_opml->isRunning())
         return;
     const QList<newssources::Source> sources = ListView1->sources();
-    const QByteArray document = opmlfile::write(sources);
-    const QString name = QFileInfo(*path).fileName();
-    if (!filereplace::replaceWith(
-            QFile::encodeName(*path).toStdString(),
-            {std::string_view(document.constData(), std::size_t(document.size()))}))
+    m_opmlPath = *path;
+    m_exportedSources = sources.size();
+    setOpmlButtonsEnabled(false);
+    m_opml->write(sources);
+}
+
+void frmoption::opmlWritten(const std::optional<QByteArray>& document) {
+    setOpmlButtonsEnabled(true);
+    const QString name = QFileInfo(m_opmlPath).fileName();
+    if (!document || !filereplace::replaceWith(
+                         QFile::encodeName(m_opmlPath).toStdString(),
+                         {std::string_view(document->constData(), std::size_t(document->size()))}))
         showSourceMessage(QStringLiteral("%1 could not be written.").arg(name));
     else
         showSourceMessage(QStringLiteral("Exported %1 news source%2 to %3.")
-                              .arg(sources.size())
-                              .arg(sources.size() == 1 ? QString() : QStringLiteral("s"), name));
+                              .arg(m_exportedSources)
+                              .arg(m_exportedSources == 1 ? QString() : QStringLiteral("s"), name));
 }

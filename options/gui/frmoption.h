@@ -7,9 +7,11 @@
 #include <optional>
 #include <vector>
 
+#include "options/OpmlFile.h"
 #include "settings/MotionChoice.h"
 
 class ColourSwatch;
+class OpmlWorker;
 class QCheckBox;
 class QComboBox;
 class QColorDialog;
@@ -80,6 +82,10 @@ private:
     void repeatTickerStacking();
     std::optional<std::int32_t> askColour();
     std::optional<QString> askOpmlFile(QFileDialog::AcceptMode mode);
+    // The ends of the OPML worker's runs for the two buttons.
+    void opmlRead(const std::optional<opmlfile::Reading>& reading);
+    void opmlWritten(const std::optional<QByteArray>& document);
+    void setOpmlButtonsEnabled(bool enabled);
     void showSourceMessage(const QString& text);
     void followSettingsFile();
     // Shows the sources of the settings file as it is now in the list.
@@ -116,6 +122,13 @@ private:
     QSpinBox* m_maxAgeDays = nullptr;
     QColorDialog* CD = nullptr;
     std::int32_t m_lastPicked = 0;
+    // The OPML buttons and the worker that reads or writes the file of the
+    // one of them that runs, with that file and the sources exported.
+    QPushButton* m_importOpml = nullptr;
+    QPushButton* m_exportOpml = nullptr;
+    OpmlWorker* m_opml = nullptr;
+    QString m_opmlPath;
+    qsizetype m_exportedSources = 0;
     bool m_loaded = false;
     bool m_followPending = false;
 };

@@ -75,10 +75,12 @@ class TestBuild:
              f"-DFEEDLARK_UPDATE_URL=http://127.0.0.1:{UPDATE_PORT}/Feedlark/",
              "-DFEEDLARK_PUBLISHER_CERT=" + os.path.join(self.authority, "authority.pem"),
              "-DFEEDLARK_PUBLISHER_NAME=" + PUBLISHER])
-        subprocess.run(["cmake", "--build", self.build, "--target", "Feedlark", "iNstaller",
+        subprocess.run(["cmake", "--build", self.build, "--target", "Feedlark", "iNstaller", "feedlark-worker",
                         "--parallel", str(os.cpu_count() or 2)], check=True, stdout=sys.stderr)
         self.program = os.path.join(self.build, "Feedlark")
         self.installer = os.path.join(self.build, "iNstaller")
+        # The update check's transfers and signature check run in the worker beside the program.
+        self.worker = os.path.join(self.build, "feedlark-worker")
 
     def sign(self, payload, signer):
         with tempfile.TemporaryDirectory() as work:
@@ -124,6 +126,7 @@ class UpdateOnDesktop(unittest.TestCase):
         os.makedirs(self.published)
         shutil.copy2(BUILD.program, os.path.join(self.app, "Feedlark"))
         shutil.copy2(BUILD.installer, os.path.join(self.app, "iNstaller"))
+        shutil.copy2(BUILD.worker, os.path.join(self.app, "feedlark-worker"))
         with open(os.path.join(self.app, "feed.xml"), "wb") as out:
             out.write(FEED)
         # The feed source leads nowhere, so that the start-up asks nothing but the update server.
@@ -146,6 +149,8 @@ class UpdateOnDesktop(unittest.TestCase):
         server = [sys.executable, SERVER, "--root", self.root, "--port", str(UPDATE_PORT),
                   "--port-file", port_file, "--log", self.log, *server_options]
         env = self.desktop.env()
+        # The program uses the worker beside it, as an installed copy does.
+        env.pop("FEEDLARK_WORKER", None)
         program = os.path.join(self.app, "Feedlark")
         output = open(os.path.join(self.folder, "program.log"), "wb")
         self.addCleanup(output.close)

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "options/OpmlFile.h"
 #include "options/gui/SourceList.h"
@@ -30,7 +31,8 @@ const QByteArray kSubscriptions = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 // Clicks the window's button and picks `path` in the file dialog it opens; an
-// empty path cancels the dialog.
+// empty path cancels the dialog. Returns once the worker that reads or writes
+// the file is done, when the buttons take clicks again.
 void pickFile(QWidget& window, const char* button, const QString& path) {
     bool asked = false;
     answerNextModal([&](QWidget* modal) {
@@ -45,8 +47,10 @@ void pickFile(QWidget& window, const char* button, const QString& path) {
         // Through QDialog: QFileDialog keeps its accept(), which checks the choice, protected.
         static_cast<QDialog*>(dialog)->accept();
     });
-    window.findChild<QPushButton*>(button)->click();
+    auto* pushButton = window.findChild<QPushButton*>(button);
+    pushButton->click();
     EXPECT_TRUE(asked) << button;
+    EXPECT_TRUE(QTest::qWaitFor([pushButton] { return pushButton->isEnabled(); }, 30'000));
 }
 
 using OpmlInWindow = SourceListWindow;
@@ -94,6 +98,27 @@ TEST_F(OpmlInWindow, UnusableFileOrCancelChangesNothing) {
     EXPECT_EQ(list()->sourceCount(), 1);
     EXPECT_EQ(folder.read("settings.dat"), file);
     EXPECT_FALSE(QFile::exists(folder.file("feedlark.opml")));
+}
+
+TEST_F(OpmlInWindow, AFailedWorkerChangesNothing) {
+    const QByteArray file = "[Feed]\r\nnum=1\r\n1=One\r\n1a=http://127.0.0.1/one.xml\r\n";
+    load(file);
+    folder.write("reader.opml", kSubscriptions);
+    // A stand-in for the worker that crashes at once.
+    folder.write("crashing-worker", "#!/bin/sh\nkill -SEGV $$\n");
+    QFile::setPermissions(folder.file("crashing-worker"),
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QByteArray worker = qgetenv("FEEDLARK_WORKER");
+    qputenv("FEEDLARK_WORKER", QFile::encodeName(folder.file("crashing-worker")));
+    pickFile(window, "ImportOpml", folder.file("reader.opml"));
+    EXPECT_EQ(message()->text(),
+              "reader.opml could not be read: the OPML reader failed; no source was added.");
+    pickFile(window, "ExportOpml", folder.file("export.opml"));
+    EXPECT_EQ(message()->text(), "export.opml could not be written.");
+    qputenv("FEEDLARK_WORKER", worker);
+    EXPECT_EQ(list()->sourceCount(), 1);
+    EXPECT_EQ(folder.read("settings.dat"), file);
+    EXPECT_FALSE(QFile::exists(folder.file("export.opml")));
 }
 
 }  // namespace

@@ -65,7 +65,10 @@ TEST_F(SourcesFollowTheFile, AWindowImportAfterACommandLineImportKeepsBoth) {
         dialog->selectFile(folder.file("window.opml"));
         static_cast<QDialog*>(dialog)->accept();
     });
-    window.findChild<QPushButton*>("ImportOpml")->click();
+    auto* importButton = window.findChild<QPushButton*>("ImportOpml");
+    importButton->click();
+    // A worker reads the file; the window adds its feeds when it answers.
+    ASSERT_TRUE(QTest::qWaitFor([importButton] { return importButton->isEnabled(); }, 30000));
     EXPECT_EQ(message()->text(), "Added 45 news sources.");
 
     window.findChild<QLineEdit*>("Text1")->setText("Typed");
