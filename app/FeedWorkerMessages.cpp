@@ -4,6 +4,8 @@
 #include <charconv>
 #include <limits>
 
+#include "app/WorkerFields.h"
+
 namespace feedworker {
 
 namespace {
@@ -20,7 +22,7 @@ constexpr qsizetype kJobFields = 3;
 // The fields of a request before its jobs.
 constexpr qsizetype kRequestFields = 2;
 
-// A record's line and a field's length are a few characters; a longer one is
+// A record's line is a few characters; a longer one is
 // no part of the format, and waiting for its end would let it grow unbounded.
 constexpr qsizetype kLongestLine = 64;
 // One field never needs more than a cached feed's largest size allows.
@@ -41,10 +43,7 @@ public:
         m_bytes = kind.toByteArray() + ' ' + QByteArray::number(fields) + '\n';
     }
     RecordWriter& bytes(QByteArrayView field) {
-        m_bytes += QByteArray::number(field.size());
-        m_bytes += ':';
-        m_bytes += field;
-        m_bytes += '\n';
+        workerfields::appendField(m_bytes, field);
         return *this;
     }
     RecordWriter& text(const QString& field) { return bytes(field.toUtf8()); }
@@ -107,29 +106,16 @@ Scan readRecord(QByteArrayView bytes, qsizetype& at, Record& record, QString& pr
     record.kind = line.first(space);
     record.fields.clear();
     for (qint64 field = 0; field < *count; ++field) {
-        const qsizetype colon =
-            bytes.sliced(next, std::min(bytes.size() - next, kLongestLine)).indexOf(':');
-        if (colon < 0) {
-            if (bytes.size() - next >= kLongestLine) {
-                problem = QStringLiteral("a field's length is too long");
-                return Scan::Broken;
-            }
+        QByteArrayView bytesOfField;
+        const workerfields::Scan scan =
+            workerfields::readField(bytes, next, bytesOfField, kLongestField);
+        if (scan == workerfields::Scan::Incomplete)
             return Scan::Incomplete;
-        }
-        const std::optional<qint64> length = numberOf(bytes.sliced(next, colon));
-        if (!length || *length < 0 || *length > kLongestField) {
-            problem = QStringLiteral("a field's length is not a length");
+        if (scan == workerfields::Scan::Broken) {
+            problem = QStringLiteral("a field is not one");
             return Scan::Broken;
         }
-        const qsizetype start = next + colon + 1;
-        if (bytes.size() - start < *length + 1)
-            return Scan::Incomplete;
-        if (bytes[start + *length] != '\n') {
-            problem = QStringLiteral("a field does not end where its length says");
-            return Scan::Broken;
-        }
-        record.fields.push_back(bytes.sliced(start, *length));
-        next = start + *length + 1;
+        record.fields.push_back(bytesOfField);
     }
     at = next;
     return Scan::Whole;

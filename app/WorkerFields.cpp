@@ -1,12 +1,16 @@
 #include "app/WorkerFields.h"
 
+#include <algorithm>
+
 namespace workerfields {
 namespace {
+
+// A length is written in at most this many digits.
+constexpr qsizetype kMaxDigits = 12;
 
 // A length as written: decimal digits without a leading zero (but "0"), small
 // enough that adding it to a position cannot overflow.
 std::optional<qsizetype> readLength(QByteArrayView digits) {
-    constexpr qsizetype kMaxDigits = 12;
     if (digits.isEmpty() || digits.size() > kMaxDigits ||
         (digits.size() > 1 && digits.front() == '0'))
         return std::nullopt;
@@ -30,17 +34,10 @@ std::optional<QList<QByteArray>> readFields(QByteArrayView bytes, QByteArrayView
     qsizetype at = heading.size() + 1;
     QList<QByteArray> fields;
     while (fields.size() != fieldCount && at < bytes.size()) {
-        if (fields.size() == maxFields)
+        QByteArrayView field;
+        if (fields.size() == maxFields || readField(bytes, at, field, bytes.size()) != Scan::Whole)
             return std::nullopt;
-        const qsizetype colon = bytes.indexOf(':', at);
-        if (colon < 0)
-            return std::nullopt;
-        const std::optional<qsizetype> length = readLength(bytes.sliced(at, colon - at));
-        // The field's bytes and its newline must both be there.
-        if (!length || *length >= bytes.size() - colon - 1 || bytes[colon + 1 + *length] != '\n')
-            return std::nullopt;
-        fields.append(bytes.sliced(colon + 1, *length).toByteArray());
-        at = colon + 1 + *length + 1;
+        fields.append(field.toByteArray());
     }
     if (at != bytes.size() || (fieldCount >= 0 && fields.size() != fieldCount))
         return std::nullopt;
@@ -49,10 +46,38 @@ std::optional<QList<QByteArray>> readFields(QByteArrayView bytes, QByteArrayView
 
 }  // namespace
 
+void appendField(QByteArray& out, QByteArrayView field) {
+    out += QByteArray::number(field.size());
+    out += ':';
+    out += field;
+    out += '\n';
+}
+
+Scan readField(QByteArrayView bytes, qsizetype& at, QByteArrayView& field, qsizetype longest) {
+    const QByteArrayView rest = bytes.sliced(at);
+    const qsizetype colon = rest.first(std::min(rest.size(), kMaxDigits + 1)).indexOf(':');
+    if (colon < 0) {
+        const bool digitsSoFar =
+            std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return rest.size() <= kMaxDigits && digitsSoFar ? Scan::Incomplete : Scan::Broken;
+    }
+    const std::optional<qsizetype> length = readLength(rest.first(colon));
+    if (!length || *length > longest)
+        return Scan::Broken;
+    // The field's bytes and its newline.
+    if (rest.size() - colon - 1 < *length + 1)
+        return Scan::Incomplete;
+    if (rest[colon + 1 + *length] != '\n')
+        return Scan::Broken;
+    field = rest.sliced(colon + 1, *length);
+    at += colon + 1 + *length + 1;
+    return Scan::Whole;
+}
+
 QByteArray write(QByteArrayView heading, const QList<QByteArray>& fields) {
     QByteArray out = heading.toByteArray() + '\n';
     for (const QByteArray& field : fields)
-        out += QByteArray::number(field.size()) + ':' + field + '\n';
+        appendField(out, field);
     return out;
 }
 

@@ -15,6 +15,16 @@
 // no answer at all.
 namespace workerfields {
 
+// One field, as every message writes it, appended to `out`.
+void appendField(QByteArray& out, QByteArrayView field);
+
+enum class Scan { Whole, Incomplete, Broken };
+// Reads the field that starts at `at`: on Whole, `field` views its bytes and
+// `at` moves past it. Incomplete when `bytes` end before the field does (a
+// stream read as it arrives); Broken when it is no field, or one longer than
+// `longest`.
+Scan readField(QByteArrayView bytes, qsizetype& at, QByteArrayView& field, qsizetype longest);
+
 QByteArray write(QByteArrayView heading, const QList<QByteArray>& fields);
 
 // The `fieldCount` fields of a message that opens with `heading`, or nullopt

@@ -11,6 +11,7 @@
 #include "net/CacheValidators.h"
 #include "platform/WorkerConfinement.h"
 #include "worker/FeedJobs.h"
+#include "worker/StandardStreams.h"
 #include "worker/WorkerFaults.h"
 
 namespace feedsmode {
@@ -19,30 +20,12 @@ namespace {
 enum ExitCode { kDone = 0, kNoRequest = 2, kNotConfined = 3 };
 
 // A request names a few files per source: far less than this.
-constexpr std::size_t kLargestRequest = std::size_t(4) << 20;
-
-std::optional<QByteArray> readRequest() {
-    QByteArray bytes;
-    char buffer[65536];
-    for (;;) {
-        const std::size_t read = std::fread(buffer, 1, sizeof buffer, stdin);
-        bytes.append(buffer, qsizetype(read));
-        if (std::size_t(bytes.size()) > kLargestRequest)
-            return std::nullopt;
-        if (read < sizeof buffer)
-            return std::ferror(stdin) ? std::nullopt : std::optional(bytes);
-    }
-}
-
-void say(const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
-    std::fflush(stdout);
-}
+constexpr qint64 kLargestRequest = qint64(4) << 20;
 
 }  // namespace
 
 int run(int argc, char* argv[]) {
-    const std::optional<QByteArray> bytes = readRequest();
+    const std::optional<QByteArray> bytes = standardstreams::readInput(kLargestRequest);
     const std::optional<feedworker::Request> request =
         bytes ? feedworker::decodeRequest(*bytes) : std::nullopt;
     if (!request) {
@@ -64,26 +47,22 @@ int run(int argc, char* argv[]) {
                 places.readable << file;
         }
     }
-    const workerconfinement::Outcome confinement = workerconfinement::confine(places);
-    if (!confinement.problem.isEmpty()) {
-        std::fprintf(stderr, "feedlark-worker: cannot confine itself: %s\n",
-                     qUtf8Printable(confinement.problem));
+    if (!standardstreams::confine(places))
         return kNotConfined;
-    }
 
     if (const std::optional<int> refusals = workerfaults::probe(request->stagingFolder))
         return *refusals;
 
     QCoreApplication app(argc, argv);
-    say(feedworker::streamStart());
+    standardstreams::writeOutput(feedworker::streamStart());
     bool first = true;
     FeedJobs jobs(*request, [&first](const feedworker::Result& result) {
         if (result.downloaded && std::exchange(first, false))
             workerfaults::afterFirstDownload();
-        say(feedworker::encode(result));
+        standardstreams::writeOutput(feedworker::encode(result));
     });
     QObject::connect(&jobs, &FeedJobs::finished, &app, [] {
-        say(feedworker::streamEnd());
+        standardstreams::writeOutput(feedworker::streamEnd());
         QCoreApplication::exit(kDone);
     });
     jobs.start();
