@@ -37,6 +37,7 @@ TEST_F(SpeedChange, SpeedWrittenWhileTheChainStandsStillStartsItAgain) {
     EXPECT_TRUE(loadTicker(window));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(waitForDownloads(window));
     ASSERT_TRUE(standsStill());
     const quint64 wakeUps = window.scrollTimer().wakeUps();
     QTest::qWait(300);  // what must not happen: a wake-up within 300 ms

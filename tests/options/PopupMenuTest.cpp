@@ -89,6 +89,7 @@ TEST_F(OptionsMenu, PauseStopsTheChainUntilChosenAgainAcrossARestart) {
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(ticker.strip(), &leave);
     EXPECT_FALSE(ticker.scroller().isRunning());
+    ASSERT_TRUE(waitForDownloads(ticker));
     const quint64 wakeUps = ticker.scrollTimer().wakeUps();
     QTest::qWait(300);  // what must not happen: a wake-up of the scroll within 0.3 s
     EXPECT_EQ(ticker.scrollTimer().wakeUps(), wakeUps);
