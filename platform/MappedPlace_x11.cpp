@@ -2,7 +2,6 @@
 
 #include <xcb/xcb.h>
 
-#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
@@ -13,29 +12,19 @@
 
 namespace {
 
-class PlaceAfterMapping : public QObject, public QAbstractNativeEventFilter {
+class PlaceAfterMapping : public x11::EventWatch {
 public:
-    explicit PlaceAfterMapping(QWidget* window) : QObject(window), m_window(window) {
-        qGuiApp->installNativeEventFilter(this);
-    }
-    ~PlaceAfterMapping() override {
-        if (qGuiApp)
-            qGuiApp->removeNativeEventFilter(this);
-    }
+    explicit PlaceAfterMapping(QWidget* window)
+        : EventWatch(XCB_MAP_NOTIFY, window), m_window(window) {}
 
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY)
-            return false;
+protected:
+    void seen(const xcb_generic_event_t& event) override {
         const QWindow* handle = m_window ? m_window->windowHandle() : nullptr;
         if (!handle ||
-            reinterpret_cast<const xcb_map_notify_event_t*>(event)->window != handle->winId())
-            return false;
+            reinterpret_cast<const xcb_map_notify_event_t&>(event).window != handle->winId())
+            return;
         // Looked at once Qt has read this event and those before it.
         QMetaObject::invokeMethod(this, &PlaceAfterMapping::correct, Qt::QueuedConnection);
-        return false;
     }
 
 private:

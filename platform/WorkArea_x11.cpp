@@ -1,6 +1,5 @@
 #include <xcb/xcb.h>
 
-#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -121,27 +120,19 @@ std::vector<Strut> otherStruts(xcb_connection_t* connection) {
     return struts;
 }
 
-class WorkAreaWatch : public QObject, public QAbstractNativeEventFilter {
+// Qt already listens to the root window's properties.
+class WorkAreaWatch : public x11::EventWatch {
 public:
     WorkAreaWatch(QObject* context, std::function<void()> changed, std::vector<xcb_atom_t> atoms)
-        : QObject(context), m_changed(std::move(changed)), m_atoms(std::move(atoms)) {
-        qGuiApp->installNativeEventFilter(this);
-    }
-    ~WorkAreaWatch() override {
-        if (qGuiApp)
-            qGuiApp->removeNativeEventFilter(this);
-    }
-    // Qt already listens to the root window's properties.
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-            return false;
-        const xcb_atom_t atom = reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom;
+        : EventWatch(XCB_PROPERTY_NOTIFY, context),
+          m_changed(std::move(changed)),
+          m_atoms(std::move(atoms)) {}
+
+protected:
+    void seen(const xcb_generic_event_t& event) override {
+        const xcb_atom_t atom = reinterpret_cast<const xcb_property_notify_event_t&>(event).atom;
         if (std::find(m_atoms.begin(), m_atoms.end(), atom) != m_atoms.end())
             QMetaObject::invokeMethod(this, m_changed, Qt::QueuedConnection);
-        return false;
     }
 
 private:

@@ -29,4 +29,24 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
+EventWatch::EventWatch(std::uint8_t eventType, QObject* parent)
+    : QObject(parent), m_eventType(eventType) {
+    qGuiApp->installNativeEventFilter(this);
+}
+
+EventWatch::~EventWatch() {
+    if (qGuiApp)
+        qGuiApp->removeNativeEventFilter(this);
+}
+
+bool EventWatch::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+    if (type != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    // The high bit marks an event sent by another client.
+    if ((event->response_type & 0x7f) == m_eventType)
+        seen(*event);
+    return false;
+}
+
 }  // namespace x11

@@ -2,7 +2,10 @@
 
 #include <xcb/xcb.h>
 
+#include <QAbstractNativeEventFilter>
+#include <QObject>
 #include <QSize>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -25,5 +28,20 @@ struct FreeReply {
 };
 template <typename Reply>
 using ReplyPointer = std::unique_ptr<Reply, FreeReply>;
+
+// Hears the X events of one type as Qt reads them, for as long as it lives;
+// Qt goes on handling every event itself.
+class EventWatch : public QObject, public QAbstractNativeEventFilter {
+public:
+    EventWatch(std::uint8_t eventType, QObject* parent);
+    ~EventWatch() override;
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) final;
+
+protected:
+    virtual void seen(const xcb_generic_event_t& event) = 0;
+
+private:
+    const std::uint8_t m_eventType;
+};
 
 }  // namespace x11
